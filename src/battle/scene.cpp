@@ -1,0 +1,3 @@
+#include "battle/scene.h"
+
+clScene gScene;

@@ -1,0 +1,5 @@
+#include "data/basedata.h"
+
+clBaseData gBaseData;
+
+bool clBaseData::Load() { return false; }

@@ -1,0 +1,5 @@
+#include "data/classdata.h"
+
+clClassData gClassData;
+
+bool clClassData::Load() { return false; }

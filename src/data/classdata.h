@@ -1,0 +1,10 @@
+// Placeholder until the fixed tables are built.
+#pragma once
+
+class clClassData {
+ public:
+  bool Load();
+  void Reset() {}
+};
+
+extern clClassData gClassData;

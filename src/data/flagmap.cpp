@@ -1,0 +1,5 @@
+#include "data/flagmap.h"
+
+clFlagMap gFlagMap;
+
+bool clFlagMap::Load() { return false; }

@@ -1,0 +1,5 @@
+#include "data/itemdata.h"
+
+clItemData ItemData;
+
+bool clItemData::Load() { return false; }

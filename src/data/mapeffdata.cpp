@@ -1,0 +1,5 @@
+#include "data/mapeffdata.h"
+
+clMapEffData gMapEffData;
+
+bool clMapEffData::Load() { return false; }

@@ -1,0 +1,5 @@
+#include "data/musicdata.h"
+
+clMusicData gMusicData;
+
+bool clMusicData::Load() { return false; }

@@ -1,0 +1,5 @@
+#include "data/namedata.h"
+
+clNameData gNameData;
+
+bool clNameData::Load() { return false; }

@@ -1,0 +1,5 @@
+#include "data/property.h"
+
+clProperty gProperty;
+
+bool clProperty::Load() { return false; }

@@ -1,0 +1,5 @@
+#include "data/skilldata.h"
+
+clSkillData SkillData;
+
+bool clSkillData::Load() { return false; }

@@ -1,0 +1,3 @@
+#include "engine/keyinput.h"
+
+clKeyInput gKeyInput;

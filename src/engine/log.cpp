@@ -1,0 +1,54 @@
+#include "engine/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+std::array<std::array<char, kLogLineBytes>, kLogLines> gLogLines{};
+
+namespace {
+// Length of the longest prefix of at most max bytes that does not split a
+// Big5 double-byte character.
+size_t Big5Prefix(const char* text, size_t max) {
+  size_t i = 0;
+  while (text[i] != 0) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t w = (c >= 0x81 && c <= 0xFE && text[i + 1] != 0) ? 2 : 1;
+    if (i + w > max) break;
+    i += w;
+  }
+  return i;
+}
+}  // namespace
+
+void AddLogLine(const char* text, int line) {
+  if (text == nullptr) text = "";
+  char* target;
+  if (line >= 0 && line < kLogLines) {
+    target = gLogLines[line].data();
+  } else {
+    for (int k = kLogLines - 1; k > 0; --k) gLogLines[k] = gLogLines[k - 1];
+    target = gLogLines[0].data();
+  }
+  const size_t n = Big5Prefix(text, kLogLineBytes - 1);
+  std::memcpy(target, text, n);
+  target[n] = 0;
+}
+
+void AddLogLinef(int line, const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  AddLogLine(buffer, line);
+}
+
+void ClearLog() {
+  for (auto& l : gLogLines) l.fill(0);
+}
+
+std::string GetLogLine(int line) {
+  if (line < 0 || line >= kLogLines) return {};
+  return std::string(gLogLines[line].data());
+}

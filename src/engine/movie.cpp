@@ -1,0 +1,3 @@
+#include "engine/movie.h"
+
+clMoviePlayer gMoviePlayer;

@@ -1,0 +1,2 @@
+// Placeholder entry until the SDL back end is built.
+int main() { return 0; }

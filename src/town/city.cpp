@@ -1,0 +1,5 @@
+#include "town/city.h"
+
+clCity gCity;
+
+void clCity::LoadCity(int32_t) {}
