@@ -1,0 +1,6 @@
+#include "platform/sdl/sdl_media.h"
+
+namespace plat {
+void InstallSdlMedia() {}
+void ShutdownSdlMedia() {}
+}  // namespace plat
