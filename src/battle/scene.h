@@ -1,5 +1,6 @@
 // Placeholder for the battle scene until its state is built.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
