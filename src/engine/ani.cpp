@@ -291,7 +291,11 @@ void clAni::PlayFrameSound(int32_t frame) {
   const int32_t rate = r.U16(off + sf2::kSoundRate);
   const int32_t length = static_cast<int32_t>(r.U32(off + sf2::kSoundLength));
   const uint8_t* pcm = image_->data() + off + sf2::kSoundData;
-  (gFrameSoundPlayer ? gFrameSoundPlayer : PlayPcm)(channels, bits, rate, pcm, length);
+  if (gFrameSoundPlayer) {
+    gFrameSoundPlayer(channels, bits, rate, pcm, length);
+  } else {
+    PlayPcm(channels, bits, rate, pcm, length);
+  }
 }
 
 ByteSpan clAni::TileData(int32_t tile) const {
