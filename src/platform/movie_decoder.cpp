@@ -1,0 +1,244 @@
+#include "platform/movie_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct SwrFree {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+std::unique_ptr<AVCodecContext, CodecCloser> OpenDecoder(AVStream* stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return nullptr;
+  std::unique_ptr<AVCodecContext, CodecCloser> ctx(avcodec_alloc_context3(codec));
+  if (!ctx) return nullptr;
+  if (avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return nullptr;
+  ctx->thread_count = 1;
+  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
+  return ctx;
+}
+
+class FfmpegMovie : public Movie {
+ public:
+  FfmpegMovie(FfmpegMovieLibrary::Clock clock, AudioSink* sink) : clock_(std::move(clock)), sink_(sink) {}
+  ~FfmpegMovie() override {
+    if (sink_ && audio_) sink_->ClearAudio();
+  }
+
+  bool Open(const std::string& path) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return false;
+    format_.reset(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) return false;
+    videoIndex_ = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoIndex_ < 0) return false;
+    AVStream* vs = raw->streams[videoIndex_];
+    video_ = OpenDecoder(vs);
+    if (!video_ || video_->width <= 0 || video_->height <= 0) return false;
+    width_ = video_->width;
+    height_ = video_->height;
+
+    AVRational rate = vs->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = vs->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
+    frameRate_ = rate;
+    if (vs->nb_frames > 0) {
+      frameCount_ = static_cast<int32_t>(std::min<int64_t>(vs->nb_frames, INT32_MAX));
+    } else if (raw->duration > 0) {
+      const double seconds = static_cast<double>(raw->duration) / AV_TIME_BASE;
+      frameCount_ = std::max(1, static_cast<int32_t>(std::lround(seconds * av_q2d(rate))));
+    } else {
+      frameCount_ = INT32_MAX;  // found out at the end of the file
+    }
+
+    if (sink_ && sink_->Rate() > 0) OpenAudio();
+    frame_.reset(av_frame_alloc());
+    packet_.reset(av_packet_alloc());
+    if (!frame_ || !packet_) return false;
+    rgb_.assign(static_cast<size_t>(width_) * height_ * 3, 0);
+    start_ = Now();
+    return true;
+  }
+
+  int32_t Width() const override { return width_; }
+  int32_t Height() const override { return height_; }
+  int32_t FrameCount() const override { return frameCount_; }
+  int32_t CurrentFrame() const override { return current_; }
+
+  bool IsFrameDue() override {
+    const int64_t due = start_ + static_cast<int64_t>(current_ - 1) * 1000000 * frameRate_.den / frameRate_.num;
+    return Now() >= due;
+  }
+
+  void DecodeFrame() override {
+    if (ReceivePicture()) return;
+    // The file holds fewer pictures than it said: this one is the last.
+    frameCount_ = current_;
+  }
+
+  void NextFrame() override {
+    if (current_ < INT32_MAX) ++current_;
+  }
+
+  void CopyToSurface(uint16_t* pixels, int32_t pitchBytes, int32_t width, int32_t height, bool rgb565) override {
+    const int32_t w = std::min({width_, width, pitchBytes / 2});
+    const int32_t h = std::min(height_, height);
+    for (int32_t y = 0; y < h; ++y) {
+      const uint8_t* src = rgb_.data() + static_cast<size_t>(y) * width_ * 3;
+      uint16_t* dst = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes);
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t r = src[0], g = src[1], b = src[2];
+        src += 3;
+        dst[x] = rgb565 ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                        : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+      }
+    }
+  }
+
+ private:
+  int64_t Now() const {
+    if (clock_) return clock_();
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+  }
+
+  void OpenAudio() {
+    const int index = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
+    if (index < 0) return;
+    audio_ = OpenDecoder(format_->streams[index]);
+    if (!audio_) return;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout in{};
+    if (audio_->ch_layout.nb_channels > 0) {
+      av_channel_layout_copy(&in, &audio_->ch_layout);
+    } else {
+      av_channel_layout_default(&in, 1);
+    }
+    SwrContext* swr = nullptr;
+    const int ok = swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, sink_->Rate(), &in, audio_->sample_fmt,
+                                       audio_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    if (ok < 0 || !swr || swr_init(swr) < 0) {
+      swr_free(&swr);
+      audio_.reset();
+      return;
+    }
+    resampler_.reset(swr);
+    audioIndex_ = index;
+  }
+
+  // Decodes until the next picture is in rgb_; false at the end of the file.
+  bool ReceivePicture() {
+    for (;;) {
+      const int r = avcodec_receive_frame(video_.get(), frame_.get());
+      if (r == 0) {
+        ConvertPicture();
+        av_frame_unref(frame_.get());
+        return true;
+      }
+      if (r != AVERROR(EAGAIN) || drained_) return false;
+      if (av_read_frame(format_.get(), packet_.get()) < 0) {
+        drained_ = true;
+        avcodec_send_packet(video_.get(), nullptr);
+        continue;
+      }
+      if (packet_->stream_index == videoIndex_) {
+        avcodec_send_packet(video_.get(), packet_.get());
+      } else if (packet_->stream_index == audioIndex_ && audio_) {
+        DecodeAudio();
+      }
+      av_packet_unref(packet_.get());
+    }
+  }
+
+  void ConvertPicture() {
+    const AVFrame* f = frame_.get();
+    if (f->width != width_ || f->height != height_) return;
+    sws_.reset(sws_getCachedContext(sws_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                    width_, height_, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
+    if (!sws_) return;
+    uint8_t* dst[4] = {rgb_.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {width_ * 3, 0, 0, 0};
+    sws_scale(sws_.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
+  }
+
+  void DecodeAudio() {
+    if (avcodec_send_packet(audio_.get(), packet_.get()) < 0) return;
+    std::unique_ptr<AVFrame, FrameFree> decoded(av_frame_alloc());
+    if (!decoded) return;
+    while (avcodec_receive_frame(audio_.get(), decoded.get()) == 0) {
+      const int64_t delay = swr_get_delay(resampler_.get(), audio_->sample_rate);
+      const int room = static_cast<int>(av_rescale_rnd(delay + decoded->nb_samples, sink_->Rate(),
+                                                       audio_->sample_rate, AV_ROUND_UP));
+      pcm_.resize(static_cast<size_t>(std::max(room, 0)) * 2);
+      uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pcm_.data())};
+      const int got = swr_convert(resampler_.get(), out, room,
+                                  const_cast<const uint8_t**>(decoded->extended_data), decoded->nb_samples);
+      if (got > 0) sink_->QueueAudio(pcm_.data(), static_cast<size_t>(got));
+      av_frame_unref(decoded.get());
+    }
+  }
+
+  FfmpegMovieLibrary::Clock clock_;
+  AudioSink* sink_;
+  std::unique_ptr<AVFormatContext, FormatCloser> format_;
+  std::unique_ptr<AVCodecContext, CodecCloser> video_;
+  std::unique_ptr<AVCodecContext, CodecCloser> audio_;
+  std::unique_ptr<SwrContext, SwrFree> resampler_;
+  std::unique_ptr<SwsContext, SwsFree> sws_;
+  std::unique_ptr<AVFrame, FrameFree> frame_;
+  std::unique_ptr<AVPacket, PacketFree> packet_;
+  std::vector<uint8_t> rgb_;
+  std::vector<int16_t> pcm_;
+  int videoIndex_ = -1;
+  int audioIndex_ = -1;
+  int32_t width_ = 0, height_ = 0;
+  int32_t frameCount_ = 0;
+  int32_t current_ = 1;
+  AVRational frameRate_{25, 1};
+  int64_t start_ = 0;
+  bool drained_ = false;
+};
+
+}  // namespace
+
+FfmpegMovieLibrary::FfmpegMovieLibrary(Clock clock) : clock_(std::move(clock)) { av_log_set_level(AV_LOG_ERROR); }
+
+std::unique_ptr<Movie> FfmpegMovieLibrary::Open(const std::string& path) {
+  auto movie = std::make_unique<FfmpegMovie>(clock_, sink_);
+  if (!movie->Open(path)) return nullptr;
+  return movie;
+}
+
+}  // namespace plat
