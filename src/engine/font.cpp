@@ -36,8 +36,13 @@ void DrawGlyphBits(uint16_t* pixels, int32_t pitch, int32_t glyph, uint16_t colo
   for (int32_t r = 0; r < h; ++r) {
     const uint8_t* row = bits + static_cast<size_t>(r) * static_cast<size_t>(gFont.bytesPerRow);
     uint16_t* out = pixels + static_cast<ptrdiff_t>(r) * pitch;
-    for (int32_t c = 0; c < w; ++c) {
-      if (row[c >> 3] & (0x80 >> (c & 7))) out[c] = colour;
+    for (int32_t c0 = 0; c0 < w; c0 += 8) {
+      const uint8_t bits8 = row[c0 >> 3];
+      if (bits8 == 0) continue;
+      const int32_t end = std::min(w, c0 + 8);
+      for (int32_t c = c0; c < end; ++c) {
+        if (bits8 & (0x80 >> (c - c0))) out[c] = colour;
+      }
     }
   }
 }
