@@ -62,6 +62,8 @@ class clImage {
 };
 
 // Colour tables, built once at start (a second build does nothing and succeeds).
+constexpr int kAlphaLevels = 17;  // blocks of gAlphaTable
+constexpr int kBrightRows = 33;   // rows of gBrightTable
 extern const uint8_t* gAlphaTable;        // 17 blocks of 1024: block L, entry 32x+y = (x*L + y*(16-L)) >> 4
 extern const uint8_t* gBrightTable;       // 33 rows of 32: min(31, j*k/16)
 extern const uint8_t* gAddTable;          // 1024: min(31, x+y)

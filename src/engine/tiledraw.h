@@ -1,17 +1,48 @@
 // The run-length tile drawer: one tile of tileW x tileH pixels decoded
 // straight into the destination in one of the tile drawing modes.
+//
+// Encoding: rows follow each other with no header; each run starts with a
+// byte b, n = (b & 63) + 1; b >> 6 of 0 or 1 is n transparent pixels, 2 is n
+// literal RGB555 values (little-endian), 3 is one value repeated n times.
+//
+// Modes and their parameters (params[i]):
+//   0  plain copy                      -
+//   1  translucent                     0 alpha table, 1 level L (destination keeps L/16)
+//   2  scaled                          0 width W', 1 height H' (16-bit)
+//   3  tint                            0 mask m, 1 addend c (m bit 15: grey)
+//   4  blend with a colour             0 alpha table, 1 L, 2 colour (bit 15: tint the whole box)
+//   5  mirrored                        0 flip kind (0 left-right, 1 top-bottom, other both)
+//   6  source XOR                      0 x
+//   7  translucent source XOR          0 alpha table, 1 L, 2 x
+//   8  translucent tint                0 alpha table, 1 L, 2 mask m, 3 addend c
+//   9  destination XOR under the shape 0 x
+//  10  light: source + destination     0 ks, 1 kd (brightness rows 0-32)
+//  11  light: source + colour          0 ks, 1 kc, 2 colour
+//  12  light: destination + colour     0 kd, 1 kc, 2 colour
+//  13  translucent by brightness       0 alpha table, 1 maximum-channel table
+//  14  darken by brightness            0 darkening table, 1 maximum-channel table
+//  17  copy of another image           0 image (clImage*)
+//  21  blur, orthogonal neighbours     -
+//  22  blur, diagonal neighbours       -
+// Any other mode draws nothing. Levels and brightness rows outside their
+// tables are clamped; a missing table or image draws nothing.
 #pragma once
 #include <cstdint>
 
 #include "engine/image.h"
 #include "engine/types.h"
 
-// Draws the tile whose encoded rows start at tile.data(); decoding stops at
-// the end of the span and every run is clipped to its row. No clipping
-// against the destination: the caller checks that the tile with a one-pixel
-// border lies inside it.
+// Draws the tile whose encoded rows start at tile.data() with its top-left
+// corner at (x, y). Decoding stops at the end of the span and every run is
+// clipped to its row. The tile is not clipped against the destination: a
+// tile whose pixels (and, for modes 5, 21 and 22, its one-pixel border)
+// would not all lie inside the destination is not drawn at all.
 void DrawTileRle(ByteSpan tile, int32_t tileW, int32_t tileH, clImage* dst, int32_t x, int32_t y, int32_t mode,
                  const EffectParams& params);
 
 // Number of bytes one encoded tile occupies (0 when the data ends first).
 size_t TileRleSize(ByteSpan tile, int32_t tileW, int32_t tileH);
+
+// The brightness (33 x 32) and saturating-add (32 x 32) tables of modes
+// 10-12, handed over by BuildMixTables (null by FreeMixTables).
+void SetTileMixTables(const uint8_t* bright, const uint8_t* add);

@@ -1,0 +1,437 @@
+#include "engine/image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// A clipped two-image rectangle: source corner, destination corner and size.
+struct Rect2 {
+  int32_t sx, sy, w, h, dx, dy;
+};
+
+// Clips (sx, sy, w, h) -> (dx, dy) first against the source, then against the
+// destination. False when nothing is left to draw.
+bool ClipCommon(int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH, int64_t sx, int64_t sy, int64_t w,
+                int64_t h, int64_t dx, int64_t dy, Rect2* out) {
+  if (sx < 0) { w += sx; dx -= sx; sx = 0; }
+  if (sy < 0) { h += sy; dy -= sy; sy = 0; }
+  if (sx + w > srcW) w = srcW - sx;
+  if (sy + h > srcH) h = srcH - sy;
+  if (sx >= srcW || sy >= srcH) return false;
+  if (dx < 0) { w += dx; sx -= dx; dx = 0; }
+  if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+  if (dx + w > dstW) w = dstW - dx;
+  if (dy + h > dstH) h = dstH - dy;
+  if (w < 1 || h < 1 || dx >= dstW || dy >= dstH) return false;
+  *out = Rect2{static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(w),
+               static_cast<int32_t>(h), static_cast<int32_t>(dx), static_cast<int32_t>(dy)};
+  return true;
+}
+
+// Clips a one-image rectangle to the image. False when nothing is left.
+bool ClipRect(int32_t imgW, int32_t imgH, int64_t x, int64_t y, int64_t w, int64_t h, int32_t* ox, int32_t* oy,
+              int32_t* ow, int32_t* oh) {
+  if (x < 0) { w += x; x = 0; }
+  if (y < 0) { h += y; y = 0; }
+  if (x + w > imgW) w = imgW - x;
+  if (y + h > imgH) h = imgH - y;
+  if (w < 1 || h < 1) return false;
+  *ox = static_cast<int32_t>(x);
+  *oy = static_cast<int32_t>(y);
+  *ow = static_cast<int32_t>(w);
+  *oh = static_cast<int32_t>(h);
+  return true;
+}
+
+inline int32_t Red(uint16_t c) { return (c >> 10) & 31; }
+inline int32_t Green(uint16_t c) { return (c >> 5) & 31; }
+inline int32_t Blue(uint16_t c) { return c & 31; }
+inline uint16_t Rgb(int32_t r, int32_t g, int32_t b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+
+inline int32_t FloorMod(int32_t v, int32_t m) {
+  int32_t r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+template <class Pixel>
+Pixel* Row(void* pixels, int32_t width, int32_t y) {
+  return static_cast<Pixel*>(pixels) + static_cast<ptrdiff_t>(y) * width;
+}
+
+}  // namespace
+
+bool clImage::Create(int32_t width, int32_t height, int32_t bytesPerPixel, void* foreignPixels,
+                     const uint16_t* translation) {
+  Release();
+  if (width <= 0 || height <= 0 || (bytesPerPixel != 1 && bytesPerPixel != 2)) return false;
+  if (foreignPixels) {
+    pixels_ = foreignPixels;
+    borrowed_ = true;
+  } else {
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel);
+    pixels_ = std::calloc(bytes, 1);
+    if (!pixels_) return false;
+    borrowed_ = false;
+  }
+  width_ = width;
+  height_ = height;
+  bpp_ = bytesPerPixel;
+  translation_ = translation;
+  return true;
+}
+
+void clImage::Release() {
+  if (pixels_ && !borrowed_) std::free(pixels_);
+  pixels_ = nullptr;
+  width_ = height_ = bpp_ = 0;
+  borrowed_ = false;
+  translation_ = nullptr;
+}
+
+bool clImage::Blit(const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
+  if (!pixels_ || !src || !src->pixels_) return false;
+  if (src->bpp_ != bpp_) return false;
+  Rect2 r;
+  if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
+  if (bpp_ == 2 && translation_) {
+    const uint16_t* table = translation_;
+    for (int32_t j = 0; j < r.h; ++j) {
+      const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
+      uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
+      for (int32_t i = 0; i < r.w; ++i) d[i] = table[s[i] & 0x7FFF];
+    }
+    return true;
+  }
+  const size_t rowBytes = static_cast<size_t>(r.w) * bpp_;
+  for (int32_t j = 0; j < r.h; ++j) {
+    const uint8_t* s = static_cast<const uint8_t*>(src->pixels_) +
+                       (static_cast<size_t>(r.sy + j) * src->width_ + r.sx) * bpp_;
+    uint8_t* d = static_cast<uint8_t*>(pixels_) + (static_cast<size_t>(r.dy + j) * width_ + r.dx) * bpp_;
+    std::memmove(d, s, rowBytes);
+  }
+  return true;
+}
+
+bool clImage::BlitAll(const clImage* src, int32_t dx, int32_t dy) {
+  if (!src) return false;
+  return Blit(src, 0, 0, src->width_, src->height_, dx, dy);
+}
+
+bool clImage::StretchBlit(const clImage* src, int32_t sx0, int32_t sy0, int32_t sw0, int32_t sh0, int32_t dx0,
+                          int32_t dy0, int32_t dw0, int32_t dh0) {
+  if (!pixels_ || !src || !src->pixels_) return false;
+  if (src->bpp_ != bpp_ || bpp_ != 2) return false;
+  // A scale of or to nothing has no meaning.
+  if (sw0 < 1 || sh0 < 1 || dw0 < 1 || dh0 < 1) return false;
+  int64_t sx = sx0, sy = sy0, sw = sw0, sh = sh0, dx = dx0, dy = dy0, dw = dw0, dh = dh0;
+  // Against the source; each cut removes the matching share of the destination.
+  if (sx < 0) { const int64_t a = -sx, p = a * dw / sw; sw -= a; dw -= p; dx += p; sx = 0; }
+  if (sy < 0) { const int64_t a = -sy, p = a * dh / sh; sh -= a; dh -= p; dy += p; sy = 0; }
+  if (sw > 0 && sx + sw > src->width_) { const int64_t a = sx + sw - src->width_; dw -= a * dw / sw; sw -= a; }
+  if (sh > 0 && sy + sh > src->height_) { const int64_t a = sy + sh - src->height_; dh -= a * dh / sh; sh -= a; }
+  if (sx >= src->width_ || sy >= src->height_ || sw < 1 || sh < 1 || dw < 1 || dh < 1) return true;
+  // Against the destination; each cut removes the matching share of the source.
+  if (dx < 0) { const int64_t a = -dx, p = a * sw / dw; dw -= a; sw -= p; sx += p; dx = 0; }
+  if (dy < 0) { const int64_t a = -dy, p = a * sh / dh; dh -= a; sh -= p; sy += p; dy = 0; }
+  if (dw > 0 && dx + dw > width_) { const int64_t a = dx + dw - width_; sw -= a * sw / dw; dw -= a; }
+  if (dh > 0 && dy + dh > height_) { const int64_t a = dy + dh - height_; sh -= a * sh / dh; dh -= a; }
+  if (dw < 1 || dh < 1 || sw < 1 || sh < 1 || dx >= width_ || dy >= height_) return true;
+  const uint16_t* table = translation_;
+  for (int64_t j = 0; j < dh; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, static_cast<int32_t>(sy + j * sh / dh));
+    uint16_t* d = Row<uint16_t>(pixels_, width_, static_cast<int32_t>(dy + j)) + dx;
+    for (int64_t i = 0; i < dw; ++i) {
+      const uint16_t c = s[sx + i * sw / dw];
+      d[i] = table ? table[c & 0x7FFF] : c;
+    }
+  }
+  return true;
+}
+
+bool clImage::KeyBlit(const clImage* shape, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                      int32_t dx, int32_t dy) {
+  if (!pixels_ || !src || !src->pixels_ || !shape) return false;
+  if (src->bpp_ != bpp_ || bpp_ != 2) return false;
+  if (shape->width_ != src->width_ || shape->height_ != src->height_) return false;
+  Rect2 r;
+  if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
+  for (int32_t j = 0; j < r.h; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
+    uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
+    for (int32_t i = 0; i < r.w; ++i) {
+      if (s[i] != 0) d[i] = s[i];
+    }
+  }
+  return true;
+}
+
+void clImage::FillRect(uint16_t colour, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!pixels_) return;
+  int32_t cx, cy, cw, ch;
+  if (!ClipRect(width_, height_, x, y, w, h, &cx, &cy, &cw, &ch)) return;
+  if (bpp_ == 2) {
+    // Two pixels per 32-bit store; the compiler widens this further.
+    const uint32_t pair = static_cast<uint32_t>(colour) * 0x10001u;
+    for (int32_t j = 0; j < ch; ++j) {
+      uint16_t* d = Row<uint16_t>(pixels_, width_, cy + j) + cx;
+      int32_t n = cw;
+      if ((reinterpret_cast<uintptr_t>(d) & 2) && n > 0) { *d++ = colour; --n; }
+      uint32_t* d2 = reinterpret_cast<uint32_t*>(d);
+      for (int32_t i = 0; i < n / 2; ++i) std::memcpy(d2 + i, &pair, 4);
+      if (n & 1) d[n - 1] = colour;
+    }
+  } else if (bpp_ == 1) {
+    for (int32_t j = 0; j < ch; ++j) std::memset(Row<uint8_t>(pixels_, width_, cy + j) + cx, colour & 0xFF, cw);
+  }
+}
+
+void clImage::Clear(uint16_t colour) { FillRect(colour, 0, 0, width_, height_); }
+
+void clImage::XorRect(uint16_t colour, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!pixels_ || bpp_ != 2) return;
+  int32_t cx, cy, cw, ch;
+  if (!ClipRect(width_, height_, x, y, w, h, &cx, &cy, &cw, &ch)) return;
+  for (int32_t j = 0; j < ch; ++j) {
+    uint16_t* d = Row<uint16_t>(pixels_, width_, cy + j) + cx;
+    for (int32_t i = 0; i < cw; ++i) d[i] ^= colour;
+  }
+}
+
+void clImage::GreyRect(int32_t addend, int32_t mask, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!pixels_ || bpp_ != 2) return;
+  int32_t cx, cy, cw, ch;
+  if (!ClipRect(width_, height_, x, y, w, h, &cx, &cy, &cw, &ch)) return;
+  const bool grey = mask < 0 || mask > 32767;
+  const int32_t mr = (mask >> 10) & 31, mg = (mask >> 5) & 31, mb = mask & 31;
+  const int32_t add = FloorMod(addend, 32);
+  for (int32_t j = 0; j < ch; ++j) {
+    uint16_t* d = Row<uint16_t>(pixels_, width_, cy + j) + cx;
+    for (int32_t i = 0; i < cw; ++i) {
+      const uint16_t p = d[i];
+      if (grey) {
+        const int32_t g = ((Red(p) + Green(p) + Blue(p)) / 3 + add) & 31;
+        d[i] = static_cast<uint16_t>(g * 1057);
+      } else {
+        d[i] = Rgb((Red(p) + add) & mr, (Green(p) + add) & mg, (Blue(p) + add) & mb);
+      }
+    }
+  }
+}
+
+bool clImage::AlphaBlit(const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                        int32_t level) {
+  if (!pixels_ || !src || !src->pixels_) return false;
+  if (src->bpp_ != bpp_ || bpp_ != 2) return false;
+  if (!gAlphaTable) return false;
+  Rect2 r;
+  if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
+  const uint8_t* t = gAlphaTable + FloorMod(level, 17) * 1024;
+  for (int32_t j = 0; j < r.h; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
+    uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
+    for (int32_t i = 0; i < r.w; ++i) {
+      const uint16_t a = d[i], b = s[i];
+      d[i] = Rgb(t[(Red(a) << 5) | Red(b)], t[(Green(a) << 5) | Green(b)], t[(Blue(a) << 5) | Blue(b)]);
+    }
+  }
+  return true;
+}
+
+bool clImage::AlphaBlitAll(const clImage* src, int32_t dx, int32_t dy, int32_t level) {
+  if (!src) return false;
+  return AlphaBlit(src, 0, 0, src->width_, src->height_, dx, dy, level);
+}
+
+bool clImage::BlendBlit(const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                        int32_t srcWeight, int32_t dstWeight) {
+  if (!pixels_ || !src || !src->pixels_) return false;
+  if (src->bpp_ != bpp_ || bpp_ != 2) return false;
+  Rect2 r;
+  if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
+  // A negative weight takes nothing from its image. Channel values are
+  // looked up: one weighted table per image, summed and clamped.
+  const int64_t ws = std::max<int32_t>(srcWeight, 0), wd = std::max<int32_t>(dstWeight, 0);
+  uint8_t mix[32][32];
+  for (int32_t a = 0; a < 32; ++a)
+    for (int32_t b = 0; b < 32; ++b) mix[a][b] = static_cast<uint8_t>(std::min<int64_t>(31, (a * wd + b * ws) / 16));
+  for (int32_t j = 0; j < r.h; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
+    uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
+    for (int32_t i = 0; i < r.w; ++i) {
+      const uint16_t a = d[i], b = s[i];
+      d[i] = Rgb(mix[Red(a)][Red(b)], mix[Green(a)][Green(b)], mix[Blue(a)][Blue(b)]);
+    }
+  }
+  return true;
+}
+
+bool clImage::BlendBlitAll(const clImage* src, int32_t dx, int32_t dy, int32_t srcWeight, int32_t dstWeight) {
+  if (!src) return false;
+  return BlendBlit(src, 0, 0, src->width_, src->height_, dx, dy, srcWeight, dstWeight);
+}
+
+bool clImage::Mosaic(const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                     int32_t blockW, int32_t blockH) {
+  blockW = std::max(blockW, 1);
+  blockH = std::max(blockH, 1);
+  if (blockW == 1 && blockH == 1) return Blit(src, sx, sy, w, h, dx, dy);
+  if (!pixels_ || !src || !src->pixels_) return false;
+  if (src->bpp_ != bpp_ || bpp_ != 2) return false;
+  Rect2 r;
+  if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
+  for (int32_t by = 0; by < r.h; by += blockH) {
+    const int32_t bh = std::min(blockH, r.h - by);
+    const int32_t pickY = r.sy + by + (bh == blockH ? blockH / 2 : 0);
+    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, pickY);
+    for (int32_t bx = 0; bx < r.w; bx += blockW) {
+      const int32_t bw = std::min(blockW, r.w - bx);
+      const uint16_t c = s[r.sx + bx + (bw == blockW ? blockW / 2 : 0)];
+      for (int32_t j = 0; j < bh; ++j) {
+        uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + by + j) + r.dx + bx;
+        std::fill(d, d + bw, c);
+      }
+    }
+  }
+  return true;
+}
+
+bool clImage::MosaicAll(const clImage* src, int32_t dx, int32_t dy, int32_t blockW, int32_t blockH) {
+  if (!src) return false;
+  return Mosaic(src, 0, 0, src->width_, src->height_, dx, dy, blockW, blockH);
+}
+
+void clImage::PutPixel(int32_t x, int32_t y, uint16_t colour, int32_t w, int32_t h) {
+  if (!pixels_) return;
+  if (w == 1 && h == 1) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (bpp_ == 2) Row<uint16_t>(pixels_, width_, y)[x] = colour;
+    else Row<uint8_t>(pixels_, width_, y)[x] = static_cast<uint8_t>(colour);
+    return;
+  }
+  FillRect(colour, x, y, w, h);
+}
+
+void clImage::PutPixelRGB(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t w, int32_t h) {
+  PutPixel(x, y, static_cast<uint16_t>(r * 1024 + g * 32 + b), w, h);
+}
+
+uint16_t clImage::GetPixel(int32_t x, int32_t y) const {
+  if (!pixels_) return 0;
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  if (bpp_ == 2) return Row<const uint16_t>(pixels_, width_, y)[x];
+  return Row<const uint8_t>(pixels_, width_, y)[x];
+}
+
+void clImage::DrawQuad(const clImage* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const int32_t cornerX[4],
+                       const int32_t cornerY[4]) {
+  if (!pixels_ || !src || !src->pixels_ || bpp_ != 2 || src->bpp_ != 2) return;
+  // Corners in the order of a walk round the quadrilateral: top-left,
+  // top-right, bottom-right, bottom-left of the source rectangle.
+  static constexpr int kRing[4] = {0, 1, 3, 2};
+  struct Corner {
+    double x, y, u, v;
+  };
+  Corner ring[4];
+  for (int k = 0; k < 4; ++k) {
+    const int c = kRing[k];
+    ring[k] = Corner{static_cast<double>(cornerX[c]), static_cast<double>(cornerY[c]),
+                     static_cast<double>(sx) + ((c & 1) ? sw : 0), static_cast<double>(sy) + ((c & 2) ? sh : 0)};
+  }
+  int top = 0;
+  double bottomY = ring[0].y;
+  for (int k = 1; k < 4; ++k) {
+    if (ring[k].y < ring[top].y) top = k;
+    bottomY = std::max(bottomY, ring[k].y);
+  }
+  // The two chains of edges that leave the top corner, one each way round.
+  const Corner* chainA[3] = {&ring[top], &ring[(top + 1) & 3], &ring[(top + 2) & 3]};
+  const Corner* chainB[3] = {&ring[top], &ring[(top + 3) & 3], &ring[(top + 2) & 3]};
+  // The point of a chain on the row's centre line; false when no edge of the
+  // chain crosses it.
+  auto edgePoint = [](const Corner* const* chain, double yc, Corner* out) {
+    for (int e = 0; e < 2; ++e) {
+      const Corner& a = *chain[e];
+      const Corner& b = *chain[e + 1];
+      if (b.y <= a.y || yc < a.y || yc >= b.y) continue;
+      const double t = (yc - a.y) / (b.y - a.y);
+      *out = Corner{a.x + (b.x - a.x) * t, yc, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+      return true;
+    }
+    return false;
+  };
+  const double firstRow = std::max(ring[top].y, 0.0);
+  const double endRow = std::min(bottomY, static_cast<double>(height_));
+  for (double row = firstRow; row < endRow; row += 1.0) {
+    const double yc = row + 0.5;
+    Corner l, r;
+    if (!edgePoint(chainA, yc, &l) || !edgePoint(chainB, yc, &r)) continue;
+    if (l.x > r.x) std::swap(l, r);
+    const double span = r.x - l.x;
+    if (span <= 0) continue;
+    const double du = (r.u - l.u) / span, dv = (r.v - l.v) / span;
+    double px0 = std::ceil(l.x - 0.5), px1 = std::ceil(r.x - 0.5);
+    px0 = std::max(px0, 0.0);
+    px1 = std::min(px1, static_cast<double>(width_));
+    const int32_t y = static_cast<int32_t>(row);
+    for (double px = px0; px < px1; px += 1.0) {
+      const double off = px + 0.5 - l.x;
+      const double u = l.u + du * off, v = l.v + dv * off;
+      const uint16_t c = src->GetPixel(static_cast<int32_t>(std::clamp(u, -1.0, 1e9)),
+                                       static_cast<int32_t>(std::clamp(v, -1.0, 1e9)));
+      if (c != 0) PutPixel(static_cast<int32_t>(px), y, c);
+    }
+  }
+}
+
+void clImage::DrawLine(int32_t x1, int32_t y1, int32_t r1, int32_t g1, int32_t b1, int32_t x2, int32_t y2, int32_t r2,
+                       int32_t g2, int32_t b2, int32_t dotW, int32_t dotH) {
+  if (!pixels_) return;
+  if (x1 == x2 && y1 == y2) {
+    PutPixelRGB(x1, y1, r1, g1, b1, dotW, dotH);
+    return;
+  }
+  const int64_t adx = std::llabs(static_cast<int64_t>(x2) - x1), ady = std::llabs(static_cast<int64_t>(y2) - y1);
+  const bool horizontal = adx > ady;
+  const int64_t n = std::max(adx, ady), minor = std::min(adx, ady);
+  const int32_t stepX = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0);
+  const int32_t stepY = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
+  // 16.16 colours: the start side climbs towards the second colour, the end
+  // side towards the first.
+  const int64_t dr = (static_cast<int64_t>(r2) - r1) * 65536 / n;
+  const int64_t dg = (static_cast<int64_t>(g2) - g1) * 65536 / n;
+  const int64_t db = (static_cast<int64_t>(b2) - b1) * 65536 / n;
+  int64_t ar = static_cast<int64_t>(r1) << 16, ag = static_cast<int64_t>(g1) << 16, ab = static_cast<int64_t>(b1) << 16;
+  int64_t er = static_cast<int64_t>(r2) << 16, eg = static_cast<int64_t>(g2) << 16, eb = static_cast<int64_t>(b2) << 16;
+  int64_t ax = x1, ay = y1, ex = x2, ey = y2;
+  int64_t error = n / 2;
+  auto stepColours = [&] {
+    ar += dr; ag += dg; ab += db;
+    er -= dr; eg -= dg; eb -= db;
+  };
+  for (int64_t k = 0; k <= n / 2; ++k) {
+    if (!horizontal) stepColours();
+    PutPixelRGB(static_cast<int32_t>(ax), static_cast<int32_t>(ay), static_cast<int32_t>(ar >> 16),
+                static_cast<int32_t>(ag >> 16), static_cast<int32_t>(ab >> 16), dotW, dotH);
+    PutPixelRGB(static_cast<int32_t>(ex), static_cast<int32_t>(ey), static_cast<int32_t>(er >> 16),
+                static_cast<int32_t>(eg >> 16), static_cast<int32_t>(eb >> 16), dotW, dotH);
+    if (horizontal) stepColours();
+    // One pixel along the longer axis; along the shorter one when the error
+    // term runs out. Both ends move alike, mirrored.
+    error -= minor;
+    const bool side = error < 0;
+    if (side) error += n;
+    if (horizontal) {
+      ax += stepX; ex -= stepX;
+      if (side) { ay += stepY; ey -= stepY; }
+    } else {
+      ay += stepY; ey -= stepY;
+      if (side) { ax += stepX; ex -= stepX; }
+    }
+  }
+}

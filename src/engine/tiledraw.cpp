@@ -1,0 +1,443 @@
+#include "engine/tiledraw.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const uint8_t* gTileBright = nullptr;
+const uint8_t* gTileAdd = nullptr;
+
+inline uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline int32_t Red(uint16_t c) { return (c >> 10) & 31; }
+inline int32_t Green(uint16_t c) { return (c >> 5) & 31; }
+inline int32_t Blue(uint16_t c) { return c & 31; }
+inline uint16_t Rgb(int32_t r, int32_t g, int32_t b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+
+// Per channel t[32 * a + b] of a 32 x 32 table.
+inline uint16_t Mix(const uint8_t* t, uint16_t a, uint16_t b) {
+  return Rgb(t[(Red(a) << 5) | Red(b)], t[(Green(a) << 5) | Green(b)], t[(Blue(a) << 5) | Blue(b)]);
+}
+
+// Grey of modes 3 and 8: g in all three channels.
+inline uint16_t Grey(uint16_t s, int32_t addend) {
+  const int32_t g = ((Red(s) >> 1) + (Green(s) >> 2) + (Blue(s) >> 2) + addend) & 31;
+  return static_cast<uint16_t>(g * 1057);
+}
+
+inline int32_t Clamp(intptr_t v, int32_t lo, int32_t hi) {
+  return static_cast<int32_t>(std::clamp<intptr_t>(v, lo, hi));
+}
+
+// Walks the runs of one tile. Op receives each run already clipped to its
+// row: Clear (transparent), Literal (pixel data) or Repeat (one colour).
+// Stops when the data ends, drawing the whole literal pixels that are there.
+template <class Op>
+void WalkTile(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch, Op& op) {
+  const uint8_t* p = tile.data();
+  const uint8_t* const end = p + tile.size();
+  for (int32_t row = 0; row < th; ++row) {
+    uint16_t* d = origin + row * pitch;
+    int32_t col = 0;
+    while (col < tw) {
+      if (p == end) return;
+      const uint8_t b = *p++;
+      const int32_t n = (b & 63) + 1;
+      const int32_t m = std::min(n, tw - col);
+      switch (b >> 6) {
+        case 0:
+        case 1:
+          op.Clear(d + col, m);
+          break;
+        case 2: {
+          const size_t avail = static_cast<size_t>(end - p) / 2;
+          if (avail < static_cast<size_t>(n)) {
+            op.Literal(d + col, p, std::min(m, static_cast<int32_t>(avail)));
+            return;
+          }
+          op.Literal(d + col, p, m);
+          p += 2 * n;
+          break;
+        }
+        default:
+          if (end - p < 2) return;
+          op.Repeat(d + col, m, Load16(p));
+          p += 2;
+          break;
+      }
+      col += n;
+    }
+  }
+}
+
+// Mode 0: literal runs are copied, repeat runs filled.
+struct CopyOp {
+  void Clear(uint16_t*, int32_t) {}
+  void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(d, p, static_cast<size_t>(m) * 2);
+    } else {
+      for (int32_t i = 0; i < m; ++i) d[i] = Load16(p + 2 * i);
+    }
+  }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) { std::fill(d, d + m, s); }
+};
+
+// Modes whose result is a function F of (destination pixel, source colour).
+// When F::kIndependent the destination is not read and a repeat run's colour
+// is worked out once.
+template <class F>
+struct PixelOp {
+  F f;
+  void Clear(uint16_t*, int32_t) {}
+  void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) f.Put(d + i, Load16(p + 2 * i));
+  }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) {
+    if constexpr (F::kIndependent) {
+      std::fill(d, d + m, f.Of(s));
+    } else {
+      for (int32_t i = 0; i < m; ++i) f.Put(d + i, s);
+    }
+  }
+};
+
+// Result independent of the destination.
+template <class G>
+struct Source {
+  static constexpr bool kIndependent = true;
+  G g;
+  uint16_t Of(uint16_t s) const { return g(s); }
+  void Put(uint16_t* d, uint16_t s) const { *d = g(s); }
+};
+template <class G>
+Source(G) -> Source<G>;
+
+// Result depends on the destination.
+template <class G>
+struct WithDest {
+  static constexpr bool kIndependent = false;
+  G g;
+  void Put(uint16_t* d, uint16_t s) const { *d = g(*d, s); }
+};
+template <class G>
+WithDest(G) -> WithDest<G>;
+
+template <class F>
+void Run(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch, F f) {
+  PixelOp<F> op{f};
+  WalkTile(tile, tw, th, origin, pitch, op);
+}
+
+// Mode 4: opaque pixels blend the colour with the source; with the flag the
+// transparent ones blend it with the destination.
+struct TintBoxOp {
+  const uint8_t* block;
+  uint16_t colour;
+  bool wholeBox;
+  void Clear(uint16_t* d, int32_t m) {
+    if (!wholeBox) return;
+    for (int32_t i = 0; i < m; ++i) d[i] = Mix(block, colour, d[i]);
+  }
+  void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) d[i] = Mix(block, colour, Load16(p + 2 * i));
+  }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) { std::fill(d, d + m, Mix(block, colour, s)); }
+};
+
+// Mode 17: the pixel of another image at the same position.
+struct PictureOp {
+  const uint16_t* dstOrigin;
+  int32_t dstWidth;
+  const clImage* picture;
+  void Clear(uint16_t*, int32_t) {}
+  void Copy(uint16_t* d, int32_t m) {
+    const ptrdiff_t at = d - dstOrigin;
+    const int32_t px = static_cast<int32_t>(at % dstWidth), py = static_cast<int32_t>(at / dstWidth);
+    const uint16_t* s = picture->GetPixels() + static_cast<ptrdiff_t>(py) * picture->GetWidth() + px;
+    std::memcpy(d, s, static_cast<size_t>(m) * 2);
+  }
+  void Literal(uint16_t* d, const uint8_t*, int32_t m) { Copy(d, m); }
+  void Repeat(uint16_t* d, int32_t m, uint16_t) { Copy(d, m); }
+};
+
+// Modes 21 and 22: in place, so neighbours to the left and above are
+// already averaged when read.
+template <bool kDiagonal>
+struct BlurOp {
+  ptrdiff_t pitch;
+  void One(uint16_t* d) const {
+    uint16_t a, b, c, e;
+    if constexpr (kDiagonal) {
+      a = d[-pitch - 1]; b = d[-pitch + 1]; c = d[pitch - 1]; e = d[pitch + 1];
+    } else {
+      a = d[-pitch]; b = d[-1]; c = d[1]; e = d[pitch];
+    }
+    *d = Rgb((Red(a) + Red(b) + Red(c) + Red(e)) >> 2, (Green(a) + Green(b) + Green(c) + Green(e)) >> 2,
+             (Blue(a) + Blue(b) + Blue(c) + Blue(e)) >> 2);
+  }
+  void Clear(uint16_t*, int32_t) {}
+  void Literal(uint16_t* d, const uint8_t*, int32_t m) { for (int32_t i = 0; i < m; ++i) One(d + i); }
+  void Repeat(uint16_t* d, int32_t m, uint16_t) { for (int32_t i = 0; i < m; ++i) One(d + i); }
+};
+
+// Decodes a tile into a tileW x tileH buffer with an opacity mask, for the
+// modes that move pixels (scaled, mirrored). The buffers are reused.
+struct DecodeOp {
+  uint16_t* pixels;
+  uint8_t* opaque;
+  void Clear(uint16_t*, int32_t) {}
+  void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
+    CopyOp{}.Literal(d, p, m);
+    std::memset(opaque + (d - pixels), 1, static_cast<size_t>(m));
+  }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) {
+    std::fill(d, d + m, s);
+    std::memset(opaque + (d - pixels), 1, static_cast<size_t>(m));
+  }
+};
+
+struct Decoded {
+  std::vector<uint16_t> pixels;
+  std::vector<uint8_t> opaque;
+};
+
+Decoded& Decode(ByteSpan tile, int32_t tw, int32_t th) {
+  thread_local Decoded buf;
+  const size_t n = static_cast<size_t>(tw) * static_cast<size_t>(th);
+  if (buf.pixels.size() < n) {
+    buf.pixels.resize(n);
+    buf.opaque.resize(n);
+  }
+  std::memset(buf.opaque.data(), 0, n);
+  DecodeOp op{buf.pixels.data(), buf.opaque.data()};
+  WalkTile(tile, tw, th, buf.pixels.data(), tw, op);
+  return buf;
+}
+
+// True when the box [x0, x1) x [y0, y1) lies inside the image.
+bool Inside(const clImage* img, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  return x0 >= 0 && y0 >= 0 && x1 <= img->GetWidth() && y1 <= img->GetHeight();
+}
+
+void DrawScaled(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, int32_t y, const EffectParams& prm) {
+  const int32_t ws = static_cast<int16_t>(prm[0]), hs = static_cast<int16_t>(prm[1]);
+  if (ws < 1 || hs < 1 || !Inside(dst, x, y, static_cast<int64_t>(x) + ws, static_cast<int64_t>(y) + hs)) return;
+  const Decoded& t = Decode(tile, tw, th);
+  // Source column of every destination column, worked out once.
+  thread_local std::vector<int32_t> columns;
+  if (columns.size() < static_cast<size_t>(ws)) columns.resize(static_cast<size_t>(ws));
+  for (int32_t i = 0; i < ws; ++i) columns[i] = static_cast<int32_t>(((static_cast<int64_t>(i) + 1) * tw - 1) / ws);
+  uint16_t* base = dst->GetPixels();
+  for (int32_t j = 0; j < hs; ++j) {
+    const size_t srcRow = static_cast<size_t>(static_cast<int64_t>(j) * th / hs) * static_cast<size_t>(tw);
+    const uint16_t* s = t.pixels.data() + srcRow;
+    const uint8_t* o = t.opaque.data() + srcRow;
+    uint16_t* d = base + static_cast<ptrdiff_t>(y + j) * dst->GetWidth() + x;
+    for (int32_t i = 0; i < ws; ++i) {
+      if (o[columns[i]]) d[i] = s[columns[i]];
+    }
+  }
+}
+
+void DrawMirrored(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, int32_t y, intptr_t kind) {
+  const bool flipX = kind != 1, flipY = kind != 0;
+  // Mirrored columns land one pixel to the right, mirrored rows one lower.
+  const int64_t x0 = flipX ? x + 1 : x, y0 = flipY ? y + 1 : y;
+  if (!Inside(dst, x0, y0, x0 + tw, y0 + th)) return;
+  const Decoded& t = Decode(tile, tw, th);
+  uint16_t* base = dst->GetPixels();
+  for (int32_t r = 0; r < th; ++r) {
+    const int32_t dy = flipY ? y + th - r : y + r;
+    uint16_t* d = base + static_cast<ptrdiff_t>(dy) * dst->GetWidth();
+    const uint16_t* s = t.pixels.data() + static_cast<size_t>(r) * tw;
+    const uint8_t* o = t.opaque.data() + static_cast<size_t>(r) * tw;
+    for (int32_t k = 0; k < tw; ++k) {
+      if (o[k]) d[flipX ? x + tw - k : x + k] = s[k];
+    }
+  }
+}
+
+}  // namespace
+
+void SetTileMixTables(const uint8_t* bright, const uint8_t* add) {
+  gTileBright = bright;
+  gTileAdd = add;
+}
+
+void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, int32_t y, int32_t mode,
+                 const EffectParams& prm) {
+  if (!dst || !dst->GetPixels() || dst->GetBytesPerPixel() != 2 || tw < 1 || th < 1 || tile.empty()) return;
+  if (mode == 2) return DrawScaled(tile, tw, th, dst, x, y, prm);
+  if (mode == 5) return DrawMirrored(tile, tw, th, dst, x, y, prm[0]);
+  const int64_t x1 = static_cast<int64_t>(x) + tw, y1 = static_cast<int64_t>(y) + th;
+  // The blurs read one pixel round the tile's box.
+  if (mode == 21 || mode == 22) {
+    if (!Inside(dst, static_cast<int64_t>(x) - 1, static_cast<int64_t>(y) - 1, x1 + 1, y1 + 1)) return;
+  } else if (!Inside(dst, x, y, x1, y1)) {
+    return;
+  }
+  const ptrdiff_t pitch = dst->GetWidth();
+  uint16_t* origin = dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x;
+  auto table8 = [&](size_t i) { return reinterpret_cast<const uint8_t*>(prm[i]); };
+  auto table16 = [&](size_t i) { return reinterpret_cast<const uint16_t*>(prm[i]); };
+  auto level = [&](size_t i) { return Clamp(prm[i], 0, kAlphaLevels - 1); };
+  auto bright = [&](size_t i) { return gTileBright + Clamp(prm[i], 0, kBrightRows - 1) * 32; };
+
+  switch (mode) {
+    case 0: {
+      CopyOp op;
+      WalkTile(tile, tw, th, origin, pitch, op);
+      break;
+    }
+    case 1: {
+      if (!table8(0)) return;
+      const uint8_t* blk = table8(0) + level(1) * 1024;
+      Run(tile, tw, th, origin, pitch, WithDest{[blk](uint16_t d, uint16_t s) { return Mix(blk, d, s); }});
+      break;
+    }
+    case 3: {
+      const intptr_t m = prm[0];
+      const int32_t c = static_cast<int32_t>(prm[1] & 31);
+      if (m & 0x8000) {
+        Run(tile, tw, th, origin, pitch, Source{[c](uint16_t s) { return Grey(s, c); }});
+      } else {
+        const uint16_t mask = static_cast<uint16_t>(m);
+        Run(tile, tw, th, origin, pitch, Source{[c, mask](uint16_t s) {
+              return static_cast<uint16_t>(Rgb((Red(s) + c) & 31, (Green(s) + c) & 31, (Blue(s) + c) & 31) & mask);
+            }});
+      }
+      break;
+    }
+    case 4: {
+      if (!table8(0)) return;
+      const uint16_t c = static_cast<uint16_t>(prm[2]);
+      TintBoxOp op{table8(0) + level(1) * 1024, static_cast<uint16_t>(c & 0x7FFF), (c & 0x8000) != 0};
+      WalkTile(tile, tw, th, origin, pitch, op);
+      break;
+    }
+    case 6: {
+      const uint16_t v = static_cast<uint16_t>(prm[0]);
+      Run(tile, tw, th, origin, pitch, Source{[v](uint16_t s) { return static_cast<uint16_t>(s ^ v); }});
+      break;
+    }
+    case 7: {
+      if (!table8(0)) return;
+      const uint8_t* blk = table8(0) + level(1) * 1024;
+      const uint16_t v = static_cast<uint16_t>(prm[2]);
+      Run(tile, tw, th, origin, pitch,
+          WithDest{[blk, v](uint16_t d, uint16_t s) { return Mix(blk, d, static_cast<uint16_t>(s ^ v)); }});
+      break;
+    }
+    case 8: {
+      if (!table8(0)) return;
+      const uint8_t* blk = table8(0) + level(1) * 1024;
+      const intptr_t m = prm[2];
+      const intptr_t c = prm[3];
+      if (m & 0x8000) {
+        const int32_t add = static_cast<int32_t>(c & 31);
+        Run(tile, tw, th, origin, pitch,
+            WithDest{[blk, add](uint16_t d, uint16_t s) { return Mix(blk, d, Grey(s, add)); }});
+      } else {
+        const uint16_t mask = static_cast<uint16_t>(m), add = static_cast<uint16_t>(c * 1057);
+        Run(tile, tw, th, origin, pitch, WithDest{[blk, mask, add](uint16_t d, uint16_t s) {
+              return Mix(blk, d, static_cast<uint16_t>((s + add) & mask));
+            }});
+      }
+      break;
+    }
+    case 9: {
+      const uint16_t v = static_cast<uint16_t>(prm[0]);
+      Run(tile, tw, th, origin, pitch, WithDest{[v](uint16_t d, uint16_t) { return static_cast<uint16_t>(d ^ v); }});
+      break;
+    }
+    case 10: {
+      if (!gTileBright || !gTileAdd) return;
+      const uint8_t *bs = bright(0), *bd = bright(1), *add = gTileAdd;
+      Run(tile, tw, th, origin, pitch, WithDest{[bs, bd, add](uint16_t d, uint16_t s) {
+            return Rgb(add[(bs[Red(s)] << 5) | bd[Red(d)]], add[(bs[Green(s)] << 5) | bd[Green(d)]],
+                       add[(bs[Blue(s)] << 5) | bd[Blue(d)]]);
+          }});
+      break;
+    }
+    case 11: {
+      if (!gTileBright || !gTileAdd) return;
+      const uint8_t *bs = bright(0), *bc = bright(1), *add = gTileAdd;
+      const uint16_t c = static_cast<uint16_t>(prm[2]);
+      const int32_t cr = bc[Red(c)], cg = bc[Green(c)], cb = bc[Blue(c)];
+      Run(tile, tw, th, origin, pitch, Source{[=](uint16_t s) {
+            return Rgb(add[(bs[Red(s)] << 5) | cr], add[(bs[Green(s)] << 5) | cg], add[(bs[Blue(s)] << 5) | cb]);
+          }});
+      break;
+    }
+    case 12: {
+      if (!gTileBright || !gTileAdd) return;
+      const uint8_t *bd = bright(0), *bc = bright(1), *add = gTileAdd;
+      const uint16_t c = static_cast<uint16_t>(prm[2]);
+      const int32_t cr = bc[Red(c)], cg = bc[Green(c)], cb = bc[Blue(c)];
+      Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t) {
+            return Rgb(add[(bd[Red(d)] << 5) | cr], add[(bd[Green(d)] << 5) | cg], add[(bd[Blue(d)] << 5) | cb]);
+          }});
+      break;
+    }
+    case 13: {
+      const uint8_t* alpha = table8(0);
+      const uint16_t* maxc = table16(1);
+      if (!alpha || !maxc) return;
+      Run(tile, tw, th, origin, pitch, WithDest{[alpha, maxc](uint16_t d, uint16_t s) {
+            const int32_t l = std::min<int32_t>(maxc[s & 0x7FFF] >> 1, kAlphaLevels - 1);
+            return Mix(alpha + l * 1024, d, s);
+          }});
+      break;
+    }
+    case 14: {
+      const uint16_t* dark = table16(0);
+      const uint16_t* maxc = table16(1);
+      if (!dark || !maxc) return;
+      Run(tile, tw, th, origin, pitch, WithDest{[dark, maxc](uint16_t d, uint16_t s) {
+            const uint16_t* row = dark + (maxc[s & 0x7FFF] & 31) * 32;
+            return Rgb((row[Red(d)] + Red(s)) & 31, (row[Green(d)] + Green(s)) & 31, (row[Blue(d)] + Blue(s)) & 31);
+          }});
+      break;
+    }
+    case 17: {
+      const clImage* pic = reinterpret_cast<const clImage*>(prm[0]);
+      if (!pic || !pic->GetPixels() || pic->GetBytesPerPixel() != 2 || !Inside(pic, x, y, x1, y1)) return;
+      PictureOp op{dst->GetPixels(), dst->GetWidth(), pic};
+      WalkTile(tile, tw, th, origin, pitch, op);
+      break;
+    }
+    case 21: {
+      BlurOp<false> op{pitch};
+      WalkTile(tile, tw, th, origin, pitch, op);
+      break;
+    }
+    case 22: {
+      BlurOp<true> op{pitch};
+      WalkTile(tile, tw, th, origin, pitch, op);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+size_t TileRleSize(ByteSpan tile, int32_t tw, int32_t th) {
+  if (tw < 1 || th < 1) return 0;
+  size_t p = 0;
+  for (int32_t row = 0; row < th; ++row) {
+    int32_t col = 0;
+    while (col < tw) {
+      if (p >= tile.size()) return 0;
+      const uint8_t b = tile[p++];
+      const int32_t n = (b & 63) + 1;
+      const size_t data = (b >> 6) == 2 ? 2 * static_cast<size_t>(n) : (b >> 6) == 3 ? 2 : 0;
+      if (tile.size() - p < data) return 0;
+      p += data;
+      col += n;
+    }
+  }
+  return p;
+}
