@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "fixtures/font_builder.h"
-#include "sample_set.h"
+#include "../sample_set.h"
 
 namespace {
 
