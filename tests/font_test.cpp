@@ -34,6 +34,13 @@ class FontTest : public ::testing::Test {
   void TearDown() override { FreeFont(); }
   // The standard 24 x 24 font with a 14-pixel half-width advance.
   void Load(fx::FontBuilder& font) { ASSERT_TRUE(InitFont(font.Take(), 24, 14, 24)); }
+  static void Style(int32_t shadow, int32_t sx, int32_t sy, uint8_t outline, uint8_t smoothing) {
+    gFontSettings.shadowColour = shadow;
+    gFontSettings.shadowX = sx;
+    gFontSettings.shadowY = sy;
+    gFontSettings.outline = outline;
+    gFontSettings.smoothing = smoothing;
+  }
   // Plain drawing: white body, no shadow, no outline.
   void Plain() {
     gFontSettings.shadowColour = 0;
@@ -331,11 +338,7 @@ TEST_F(OnePixelFont, ShadowAndOutlinePixels) {
   };
   for (const auto& c : cases) {
     gFontSettings.textColour = c.text;
-    gFontSettings.shadowColour = c.shadow;
-    gFontSettings.shadowX = c.sx;
-    gFontSettings.shadowY = c.sy;
-    gFontSettings.outline = c.outline;
-    gFontSettings.smoothing = 0;
+    Style(c.shadow, c.sx, c.sy, c.outline, 0);
     Canvas canvas(40, 40);
     canvas.Draw(10, 10, c.glyph);
     ExpectPixels(canvas, c.expected, c.what);
@@ -420,11 +423,7 @@ TEST_F(FontTest, GlyphIsDrawnOnlyWhenItFitsWithWhatSurroundsIt) {
   font.SetSolid('M');
   Load(font);
   for (const ClipCase& c : cases) {
-    gFontSettings.outline = c.outline;
-    gFontSettings.smoothing = c.smoothing;
-    gFontSettings.shadowColour = c.shadow;
-    gFontSettings.shadowX = c.sx;
-    gFontSettings.shadowY = c.sy;
+    Style(c.shadow, c.sx, c.sy, c.outline, c.smoothing);
     Canvas canvas(40, 40);
     DrawHalfGlyph(canvas.px.data(), canvas.w, c.x, c.y, 'M', canvas.h);
     EXPECT_EQ(canvas.CountNot(0) > 0, c.drawn) << c.what;
