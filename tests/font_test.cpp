@@ -517,3 +517,36 @@ TEST_F(FontTest, SmoothingWithWideSettingsStaysInItsWorkCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontTest, DrawTextWritesIntoTheImage) {
+  fx::FontBuilder font;
+  font.SetIdentityAll();
+  Load(font);
+  Plain();
+  clImage image;
+  ASSERT_TRUE(image.Create(80, 60, 2));
+  DrawText(&image, 3, 4, "A\xA4\xA1");
+  EXPECT_EQ(fx::ReadGlyphIdentity(image.GetPixels(), 80, 3, 4, kWhite), 65);
+  EXPECT_EQ(fx::ReadGlyphIdentity(image.GetPixels(), 80, 17, 4, kWhite), 319);
+}
+
+TEST_F(FontTest, DrawTextLeavesOtherImagesAlone) {
+  fx::FontBuilder font(128);
+  font.SetSolid('A');
+  Load(font);
+  clImage bytes;
+  ASSERT_TRUE(bytes.Create(40, 40, 1));  // 8-bit pictures hold no text
+  DrawText(&bytes, 2, 2, "A");
+  for (int i = 0; i < 40 * 40; ++i) ASSERT_EQ(bytes.GetBytes()[i], 0) << i;
+  clImage empty;
+  DrawText(&empty, 2, 2, "A");
+  DrawText(nullptr, 2, 2, "A");
+  clImage image;
+  ASSERT_TRUE(image.Create(40, 40, 2));
+  DrawText(&image, 2, 2, nullptr);
+  for (int i = 0; i < 40 * 40; ++i) ASSERT_EQ(image.GetPixels()[i], 0) << i;
+}
+
+}  // namespace
