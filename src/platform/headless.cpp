@@ -36,11 +36,13 @@ bool HeadlessWindow::Peek() {
 }
 
 void HeadlessWindow::Wait() {
-  if (!Peek() && onIdle) onIdle();
+  // Idle moments until something arrives (bounded, so a script that never
+  // posts anything still ends).
+  for (int i = 0; i < kMaxIdleCalls && !Peek() && onIdle; ++i) onIdle();
 }
 
 Event HeadlessWindow::Get() {
-  if (!Peek() && onIdle) onIdle();
+  Wait();
   std::lock_guard<std::mutex> lock(mutex_);
   if (queue_.empty()) {
     Event e{EventType::Quit};

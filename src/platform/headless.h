@@ -28,10 +28,12 @@ class HeadlessWindow : public Window {
   void PostFrame() override;
   void PostQuit(int32_t code) override;
   bool Peek() override;
-  // An empty queue first runs the idle hook; still empty, Get answers a
-  // quit message with code -1 so that a scripted run always ends.
+  // An empty queue runs the idle hook until something is queued (at most
+  // kMaxIdleCalls times); still empty, Get answers a quit message with code
+  // -1 so that a scripted run always ends.
   Event Get() override;
   void Wait() override;
+  static constexpr int kMaxIdleCalls = 100000;
 
   // Scripted input: queued after what is already waiting.
   void Push(const Event& event);
