@@ -1,0 +1,208 @@
+// One engine frame: the draw pass over many registered objects and the
+// present to a 640x480 display, RGB555 as it is and RGB565 through the
+// conversion table, next to SDL converting the same picture
+// (SDL_ConvertPixels and SDL_BlitSurface). Ratios are counters ("x_sdl_*":
+// our time over SDL's), and so are heap allocations per frame after warm-up
+// ("allocs").
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/process.h"
+#include "engine/settings.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Best time per run over a few rounds.
+template <typename F>
+double SecondsPerRun(F&& work, int runs = 30) {
+  double best = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    const double t0 = Now();
+    for (int i = 0; i < runs; ++i) work();
+    const double s = (Now() - t0) / runs;
+    if (s < best) best = s;
+  }
+  return best;
+}
+
+// A display that keeps its two surfaces in fixed buffers and shows nothing.
+class BenchDisplay : public plat::Display {
+ public:
+  bool rgb565 = false;
+  bool CreateDevice() override { return true; }
+  bool SetExclusive() override { return true; }
+  bool SetMode(int32_t, int32_t, int32_t) override { return true; }
+  bool CreatePrimary() override { return true; }
+  bool GetBackBuffer() override { return true; }
+  bool GetSurfaceFormat(plat::SurfaceFormat& out) override {
+    out.redMask = rgb565 ? 0xF800 : 0x7C00;
+    out.greenMask = rgb565 ? 0x07E0 : 0x03E0;
+    out.blueMask = 0x001F;
+    out.pitchBytes = kW * 2;
+    return true;
+  }
+  bool Lock(bool primary, uint16_t*& pixels, int32_t& pitchBytes) override {
+    pixels = primary ? primary_.data() : back_.data();
+    pitchBytes = kW * 2;
+    return true;
+  }
+  void Unlock(bool) override {}
+  void Present() override { benchmark::DoNotOptimize(back_[kW * kH / 2]); }
+  void PresentPrimary() override {}
+  void Release() override {}
+
+ private:
+  std::array<uint16_t, kW * kH> primary_{};
+  std::array<uint16_t, kW * kH> back_{};
+};
+
+BenchDisplay gBenchDisplay;
+
+// A small drawable: an 8x8 square somewhere in the view.
+class Square : public clProcess {
+ public:
+  int32_t x = 0, y = 0;
+  uint16_t colour = 0;
+  void Draw() override { gScreen.FillRect(colour, x, y, 8, 8); }
+};
+
+// A screen that registers its squares at scattered depths every frame.
+class ManySquares : public clProcess {
+ public:
+  explicit ManySquares(int n) : squares_(static_cast<size_t>(n)), depths_(static_cast<size_t>(n)) {
+    uint32_t seed = 7;
+    for (size_t i = 0; i < squares_.size(); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      squares_[i].x = 48 + static_cast<int32_t>((seed >> 8) % 632);
+      squares_[i].y = 48 + static_cast<int32_t>((seed >> 4) % 472);
+      squares_[i].colour = static_cast<uint16_t>(seed & 0x7FFF);
+      depths_[i] = static_cast<int32_t>((seed >> 12) % 64) - 32;
+    }
+  }
+  void EnterDrawList() override {
+    for (size_t i = 0; i < squares_.size(); ++i) gEngine.AddDraw(&squares_[i], depths_[i]);
+  }
+
+ private:
+  std::vector<Square> squares_;
+  std::vector<int32_t> depths_;
+};
+
+// The engine started on the bench display (without data: the start ends at
+// the banks, the display and the work images are ready).
+void StartEngine(bool rgb565) {
+  gEngine.Reset();
+  gBenchDisplay.rgb565 = rgb565;
+  plat::SetPlatform(plat::Platform{nullptr, nullptr, &gBenchDisplay});
+  SetDefaults();
+  gEngine.Init(nullptr);
+  ClearLog();
+  // A picture worth converting: every colour once, over and over.
+  uint16_t* px = gScreen.GetPixels();
+  for (int32_t i = 0; i < gScreen.GetWidth() * gScreen.GetHeight(); ++i) px[i] = static_cast<uint16_t>(i * 37);
+}
+
+void StopEngine() {
+  gEngine.Reset();
+  plat::SetPlatform(plat::Platform{});
+}
+
+// SDL's RGB555 -> RGB565 conversion of a 640x480 picture.
+struct SdlConversion {
+  std::vector<uint16_t> src = std::vector<uint16_t>(kW * kH), dst = std::vector<uint16_t>(kW * kH);
+  SDL_Surface* from = nullptr;
+  SDL_Surface* to = nullptr;
+  SdlConversion() {
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint16_t>((i * 37) & 0x7FFF);
+    from = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), kW, kH, 16, kW * 2, SDL_PIXELFORMAT_RGB555);
+    to = SDL_CreateRGBSurfaceWithFormatFrom(dst.data(), kW, kH, 16, kW * 2, SDL_PIXELFORMAT_RGB565);
+  }
+  void Convert() {
+    SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_RGB555, src.data(), kW * 2, SDL_PIXELFORMAT_RGB565, dst.data(),
+                      kW * 2);
+  }
+  void Blit() { SDL_BlitSurface(from, nullptr, to, nullptr); }
+};
+
+SdlConversion& Sdl() {
+  static SdlConversion s;
+  return s;
+}
+
+double SdlConvertSeconds() {
+  static const double s = SecondsPerRun([] { Sdl().Convert(); });
+  return s;
+}
+
+double SdlBlitSeconds() {
+  static const double s = SecondsPerRun([] { Sdl().Blit(); });
+  return s;
+}
+
+// Runs frames, then reports allocations per frame and our time over SDL's.
+void RunFrames(benchmark::State& state, bool compareWithSdl) {
+  for (int i = 0; i < 5; ++i) gEngine.Frame();  // warm-up
+  const size_t allocsBefore = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    gEngine.Frame();
+    ++frames;
+  }
+  state.counters["allocs"] =
+      static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(frames);
+  if (compareWithSdl) {
+    const double ours = SecondsPerRun([] { gEngine.Frame(); });
+    state.counters["x_sdl_convert"] = ours / SdlConvertSeconds();
+    state.counters["x_sdl_blit"] = ours / SdlBlitSeconds();
+  }
+}
+
+// The draw pass with 500 small objects at scattered depths (sorting and
+// drawing), plus the present.
+void BM_EngineFrame500Objects(benchmark::State& state) {
+  StartEngine(state.range(0) != 0);
+  ManySquares screen(500);
+  gEngine.SetProcess(&screen);
+  RunFrames(state, false);
+  state.counters["objects"] = 500;
+  StopEngine();
+}
+BENCHMARK(BM_EngineFrame500Objects)->Arg(0)->Arg(1)->ArgName("rgb565");
+
+// A frame with nothing registered: the present (the copy of the view to the
+// display, converted on an RGB565 display) is the work.
+void BM_EnginePresent(benchmark::State& state) {
+  StartEngine(state.range(0) != 0);
+  RunFrames(state, true);
+  StopEngine();
+}
+BENCHMARK(BM_EnginePresent)->Arg(0)->Arg(1)->ArgName("rgb565");
+
+void BM_SdlConvertPixels555To565(benchmark::State& state) {
+  for (auto _ : state) Sdl().Convert();
+}
+BENCHMARK(BM_SdlConvertPixels555To565);
+
+void BM_SdlBlitSurface555To565(benchmark::State& state) {
+  for (auto _ : state) Sdl().Blit();
+}
+BENCHMARK(BM_SdlBlitSurface555To565);
+
+}  // namespace
