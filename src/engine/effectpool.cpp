@@ -33,6 +33,7 @@ bool clEffectPool::Add(int32_t mode, const SpriteRecord& record) {
 
 void clEffectPool::Free(Entry& e) {
   e.sprite.Release();
+  e.record.image.reset();
   e.inUse = false;
   e.updated = false;
 }

@@ -49,6 +49,7 @@ bool clSprite::Reset() {
 void clSprite::Release() {
   rowOffsets_.clear();
   ani_.Free();
+  record_.image.reset();
 }
 
 void clSprite::EnterDrawList() {
