@@ -58,6 +58,18 @@ inline int32_t FloorMod(int32_t v, int32_t m) {
   return r < 0 ? r + m : r;
 }
 
+// Every pixel through a 32768-entry table (bit 15 is not part of a colour);
+// eight independent lookups per step keep the loads in flight.
+void Translate(const uint16_t* table, const uint16_t* s, uint16_t* d, int32_t w) {
+  int32_t i = 0;
+  for (; i + 8 <= w; i += 8) {
+    uint16_t v[8];
+    for (int k = 0; k < 8; ++k) v[k] = table[s[i + k] & 0x7FFF];
+    std::memcpy(d + i, v, sizeof v);
+  }
+  for (; i < w; ++i) d[i] = table[s[i] & 0x7FFF];
+}
+
 template <class Pixel>
 Pixel* Row(void* pixels, int32_t width, int32_t y) {
   return static_cast<Pixel*>(pixels) + static_cast<ptrdiff_t>(y) * width;
@@ -103,7 +115,7 @@ bool clImage::Blit(const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_
     for (int32_t j = 0; j < r.h; ++j) {
       const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
       uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
-      for (int32_t i = 0; i < r.w; ++i) d[i] = table[s[i] & 0x7FFF];
+      Translate(table, s, d, r.w);
     }
     return true;
   }

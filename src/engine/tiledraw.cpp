@@ -72,17 +72,45 @@ void WalkTile(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t
   }
 }
 
+// Short copies and fills written inline: runs are mostly a few pixels long,
+// where a library call costs more than the pixels.
+// Runs longer than a chunk end with one chunk that overlaps the previous
+// one, so no pixel outside the run is touched and no tail loop is needed.
+inline void CopyPixels(uint16_t* d, const uint8_t* p, int32_t m) {
+  if (m >= 8) {
+    for (int32_t i = 0; i + 8 <= m; i += 8) std::memcpy(d + i, p + 2 * i, 16);
+    std::memcpy(d + m - 8, p + 2 * (m - 8), 16);
+  } else if (m >= 4) {
+    std::memcpy(d, p, 8);
+    std::memcpy(d + m - 4, p + 2 * (m - 4), 8);
+  } else if (m >= 2) {
+    std::memcpy(d, p, 4);
+    std::memcpy(d + m - 2, p + 2 * (m - 2), 4);
+  } else if (m == 1) {
+    std::memcpy(d, p, 2);
+  }
+}
+inline void FillPixels(uint16_t* d, int32_t m, uint16_t s) {
+  const uint64_t four = static_cast<uint64_t>(s) * 0x0001000100010001ull;
+  if (m >= 4) {
+    for (int32_t i = 0; i + 4 <= m; i += 4) std::memcpy(d + i, &four, 8);
+    std::memcpy(d + m - 4, &four, 8);
+  } else {
+    for (int32_t i = 0; i < m; ++i) d[i] = s;
+  }
+}
+
 // Mode 0: literal runs are copied, repeat runs filled.
 struct CopyOp {
   void Clear(uint16_t*, int32_t) {}
   void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(d, p, static_cast<size_t>(m) * 2);
+      CopyPixels(d, p, m);
     } else {
       for (int32_t i = 0; i < m; ++i) d[i] = Load16(p + 2 * i);
     }
   }
-  void Repeat(uint16_t* d, int32_t m, uint16_t s) { std::fill(d, d + m, s); }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) { FillPixels(d, m, s); }
 };
 
 // Modes whose result is a function F of (destination pixel, source colour).

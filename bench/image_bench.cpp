@@ -1,0 +1,349 @@
+// The tile drawer and the image copies next to SDL doing the same work.
+// Every benchmark of ours reports its time as a ratio of SDL's
+// ("x_sdl": 0.5 means half SDL's time) and its heap allocations per
+// iteration after warm-up ("allocs").
+//
+// Targets: a full layer of tiles <= 0.5 x SDL's colour-keyed blits; the
+// RGB555 -> RGB565 present <= 0.1 x SDL's conversion; no allocations.
+#include <SDL.h>
+#include <time.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/image.h"
+#include "engine/tiledraw.h"
+#include "fixtures/rle_encoder.h"
+
+namespace {
+
+constexpr int kTile = 48;
+constexpr int kScreenW = 736, kScreenH = 576;  // view plus one tile round it
+constexpr int kViewW = 640, kViewH = 480;
+constexpr int kCols = kViewW / kTile + 1, kRows = kViewH / kTile;  // 14 x 10 tiles over the view
+constexpr int kTileKinds = 16;
+
+// Tiles like a layer of map objects: each row has a transparent margin on
+// either side (about 40% of the pixels in all) round painted pixels, which
+// are mostly literal runs with flat stretches (repeat runs) between them.
+std::vector<std::vector<uint16_t>> TilePixels() {
+  std::mt19937 rng(12345);
+  std::vector<std::vector<uint16_t>> tiles(kTileKinds, std::vector<uint16_t>(kTile * kTile, 0));
+  for (auto& px : tiles) {
+    const int centre = 18 + rng() % 12;
+    for (int y = 0; y < kTile; ++y) {
+      // A blob: wide in the middle rows, narrow at the top and bottom.
+      const int dy = y - kTile / 2;
+      const int half = std::max(0, 24 - (dy * dy) / 20 - static_cast<int>(rng() % 6));
+      const int x0 = std::max(0, centre - half), x1 = std::min(kTile, centre + half);
+      int x = x0;
+      while (x < x1) {
+        const bool flat = rng() % 10 < 3;
+        const int len = std::min<int>(x1 - x, flat ? 3 + rng() % 10 : 4 + rng() % 20);
+        const uint16_t base = static_cast<uint16_t>(1 + rng() % 0x7FFE);
+        for (int i = 0; i < len; ++i)
+          px[y * kTile + x + i] = flat ? base : static_cast<uint16_t>((base + i * 0x0421 + rng() % 3) & 0x7FFF | 1);
+        x += len;
+      }
+    }
+  }
+  return tiles;
+}
+
+struct Layer {
+  std::vector<std::vector<uint16_t>> pixels = TilePixels();
+  std::vector<fx::Bytes> encoded;
+  Layer() {
+    for (const auto& p : pixels) encoded.push_back(fx::EncodeTile(p, kTile, kTile));
+  }
+  int KindAt(int r, int c) const { return (r * 7 + c * 3) % kTileKinds; }
+};
+const Layer& GetLayer() {
+  static const Layer layer;
+  return layer;
+}
+
+// A monotonic clock in seconds (<chrono> does not build with the program's
+// Big5 execution character set).
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Seconds per iteration of work, best of a few rounds.
+double SecondsPerRun(const std::function<void()>& work, int runs = 40) {
+  double best = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    const double t0 = Now();
+    for (int i = 0; i < runs; ++i) work();
+    const double s = (Now() - t0) / runs;
+    best = std::min(best, s);
+  }
+  return best;
+}
+
+// Runs the benchmark loop and sets the ratio and allocation counters.
+void Measure(benchmark::State& state, const std::function<void()>& work, double sdlSeconds) {
+  work();  // warm-up: buffers that are kept between calls are made here
+  const size_t allocs0 = bench::AllocationCount();
+  const double t0 = Now();
+  for (auto _ : state) {
+    work();
+    benchmark::ClobberMemory();
+  }
+  const double ours = (Now() - t0) /
+                      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - allocs0) /
+                             static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["x_sdl"] = ours / sdlSeconds;
+}
+
+// SDL's side: the same tiles as colour-keyed RGB555 surfaces.
+struct SdlLayer {
+  std::vector<SDL_Surface*> tiles;
+  SDL_Surface* screen = nullptr;
+  SdlLayer() {
+    const Layer& layer = GetLayer();
+    for (const auto& px : layer.pixels) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kTile, kTile, 16, SDL_PIXELFORMAT_RGB555);
+      for (int y = 0; y < kTile; ++y)
+        std::copy(px.begin() + y * kTile, px.begin() + (y + 1) * kTile,
+                  reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch));
+      SDL_SetColorKey(s, SDL_TRUE, 0);
+      tiles.push_back(s);
+    }
+    screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB555);
+  }
+  void Draw() {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        SDL_Rect to{kTile + c * kTile, kTile + r * kTile, kTile, kTile};
+        SDL_BlitSurface(tiles[GetLayer().KindAt(r, c)], nullptr, screen, &to);
+      }
+  }
+};
+SdlLayer& GetSdlLayer() {
+  static SdlLayer sdl;
+  return sdl;
+}
+double SdlKeyedLayerSeconds() {
+  static const double s = SecondsPerRun([] { GetSdlLayer().Draw(); });
+  return s;
+}
+
+void BM_SdlKeyedTileLayer(benchmark::State& state) {
+  SdlLayer& sdl = GetSdlLayer();
+  for (auto _ : state) {
+    sdl.Draw();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows * kCols);
+}
+BENCHMARK(BM_SdlKeyedTileLayer)->Unit(benchmark::kMicrosecond);
+
+// Parameters a caller would pass for each mode.
+EffectParams ParamsFor(int mode, const clImage* picture) {
+  EffectParams p;
+  auto ptr = [](const void* q) { return reinterpret_cast<intptr_t>(q); };
+  switch (mode) {
+    case 1: p[0] = ptr(gAlphaTable); p[1] = 8; break;
+    case 2: p[0] = 40; p[1] = 40; break;
+    case 3: p[0] = 0x7FFF; p[1] = 3; break;
+    case 4: p[0] = ptr(gAlphaTable); p[1] = 6; p[2] = 0x801F; break;
+    case 5: p[0] = 2; break;
+    case 6: case 9: p[0] = 0x7FFF; break;
+    case 7: p[0] = ptr(gAlphaTable); p[1] = 8; p[2] = 0x7FFF; break;
+    case 8: p[0] = ptr(gAlphaTable); p[1] = 8; p[2] = 0x7FFF; p[3] = 2; break;
+    case 10: p[0] = 16; p[1] = 16; break;
+    case 11: case 12: p[0] = 16; p[1] = 8; p[2] = 0x5294; break;
+    case 13: p[0] = ptr(gAlphaTable); p[1] = ptr(gMaxChannelTable); break;
+    case 14: p[0] = ptr(gDarkTable); p[1] = ptr(gMaxChannelTable); break;
+    case 17: p[0] = ptr(picture); break;
+    default: break;
+  }
+  return p;
+}
+
+void BM_TileLayer(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  if (!BuildMixTables()) {
+    state.SkipWithError("tables");
+    return;
+  }
+  const Layer& layer = GetLayer();
+  clImage screen, picture;
+  screen.Create(kScreenW, kScreenH, 2);
+  picture.Create(kScreenW, kScreenH, 2);
+  picture.Clear(0x294A);
+  const EffectParams p = ParamsFor(mode, &picture);
+  Measure(
+      state,
+      [&] {
+        for (int r = 0; r < kRows; ++r)
+          for (int c = 0; c < kCols; ++c)
+            DrawTileRle(ByteSpan(layer.encoded[layer.KindAt(r, c)]), kTile, kTile, &screen, kTile + c * kTile,
+                        kTile + r * kTile, mode, p);
+      },
+      SdlKeyedLayerSeconds());
+  state.SetItemsProcessed(state.iterations() * kRows * kCols);
+}
+BENCHMARK(BM_TileLayer)
+    ->ArgName("mode")
+    ->DenseRange(0, 14)
+    ->Arg(17)
+    ->Arg(21)
+    ->Arg(22)
+    ->Unit(benchmark::kMicrosecond);
+
+// A frame as the game shows one: a shaded background with some noise under
+// the layer of tiles.
+void PaintFrame(clImage& work) {
+  std::mt19937 rng(7);
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      const int r = (x * 31 / kScreenW + static_cast<int>(rng() % 3)) & 31, g = (y * 31 / kScreenH) & 31;
+      const int b = ((x + y) / 40 + static_cast<int>(rng() % 2)) & 31;
+      work.PutPixel(x, y, static_cast<uint16_t>((r << 10) | (g << 5) | b));
+    }
+  const Layer& layer = GetLayer();
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      DrawTileRle(ByteSpan(layer.encoded[layer.KindAt(r, c)]), kTile, kTile, &work, kTile + c * kTile,
+                  kTile + r * kTile, 0, EffectParams{});
+}
+
+// The present: the work image's inner view into the RGB565 display through
+// a 32768-entry table, next to SDL converting RGB555 to RGB565.
+struct Rgb565 {
+  std::vector<uint16_t> table = std::vector<uint16_t>(32768);
+  std::vector<uint16_t> display = std::vector<uint16_t>(kViewW * kViewH);
+  clImage work, shown;
+  SDL_Surface* sdlFrom = nullptr;
+  SDL_Surface* sdlTo = nullptr;
+  Rgb565() {
+    for (int c = 0; c < 32768; ++c) {
+      const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+      table[c] = static_cast<uint16_t>((r << 11) | (((g << 1) | (g >> 4)) << 5) | b);
+    }
+    work.Create(kScreenW, kScreenH, 2);
+    PaintFrame(work);
+    shown.Create(kViewW, kViewH, 2, display.data(), table.data());
+    sdlFrom = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
+    sdlTo = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB565);
+    std::copy(work.GetPixels(), work.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlFrom->pixels));
+  }
+  void Sdl() { SDL_BlitSurface(sdlFrom, nullptr, sdlTo, nullptr); }
+  void Ours() { shown.Blit(&work, kTile, kTile, kViewW, kViewH, 0, 0); }
+};
+Rgb565& GetRgb565() {
+  static Rgb565 r;
+  return r;
+}
+double SdlConvertSeconds() {
+  static const double s = SecondsPerRun([] { GetRgb565().Sdl(); });
+  return s;
+}
+
+void BM_SdlConvert555To565(benchmark::State& state) {
+  Rgb565& r = GetRgb565();
+  for (auto _ : state) {
+    r.Sdl();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SdlConvert555To565)->Unit(benchmark::kMicrosecond);
+
+void BM_Present565(benchmark::State& state) {
+  Rgb565& r = GetRgb565();
+  Measure(state, [&] { r.Ours(); }, SdlConvertSeconds());
+  benchmark::DoNotOptimize(r.display.data());
+}
+BENCHMARK(BM_Present565)->Unit(benchmark::kMicrosecond);
+
+void BM_Present555(benchmark::State& state) {
+  Rgb565& r = GetRgb565();
+  clImage plain;
+  plain.Create(kViewW, kViewH, 2, r.display.data());
+  Measure(state, [&] { plain.Blit(&r.work, kTile, kTile, kViewW, kViewH, 0, 0); }, SdlConvertSeconds());
+}
+BENCHMARK(BM_Present555)->Unit(benchmark::kMicrosecond);
+
+// Half-translucent copy of a view-sized picture.
+struct Translucent {
+  clImage src, dst;
+  SDL_Surface* sdlSrc = nullptr;
+  SDL_Surface* sdlDst = nullptr;
+  Translucent() {
+    src.Create(kViewW, kViewH, 2);
+    dst.Create(kViewW, kViewH, 2);
+    std::mt19937 rng(9);
+    for (int i = 0; i < kViewW * kViewH; ++i) src.GetPixels()[i] = static_cast<uint16_t>(rng() & 0x7FFF);
+    sdlSrc = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
+    sdlDst = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
+    std::copy(src.GetPixels(), src.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlSrc->pixels));
+    SDL_SetSurfaceBlendMode(sdlSrc, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(sdlSrc, 128);
+  }
+  void Sdl() { SDL_BlitSurface(sdlSrc, nullptr, sdlDst, nullptr); }
+};
+Translucent& GetTranslucent() {
+  static Translucent t;
+  return t;
+}
+
+void BM_SdlAlphaModBlit(benchmark::State& state) {
+  Translucent& t = GetTranslucent();
+  for (auto _ : state) {
+    t.Sdl();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SdlAlphaModBlit)->Unit(benchmark::kMicrosecond);
+
+void BM_AlphaBlit(benchmark::State& state) {
+  if (!BuildMixTables()) {
+    state.SkipWithError("tables");
+    return;
+  }
+  Translucent& t = GetTranslucent();
+  static const double sdl = SecondsPerRun([] { GetTranslucent().Sdl(); });
+  Measure(state, [&] { t.dst.AlphaBlitAll(&t.src, 0, 0, 8); }, sdl);
+}
+BENCHMARK(BM_AlphaBlit)->Unit(benchmark::kMicrosecond);
+
+// The other copies of a view-sized picture, for scale (ratio to the SDL
+// translucent copy).
+void BM_ImageOps(benchmark::State& state) {
+  if (!BuildMixTables()) {
+    state.SkipWithError("tables");
+    return;
+  }
+  Translucent& t = GetTranslucent();
+  static const double sdl = SecondsPerRun([] { GetTranslucent().Sdl(); });
+  clImage shape;
+  shape.Create(kViewW, kViewH, 2);
+  const int op = static_cast<int>(state.range(0));
+  const int32_t cx[4] = {100, 500, 40, 600}, cy[4] = {20, 60, 400, 460};
+  std::function<void()> work;
+  switch (op) {
+    case 0: work = [&] { t.dst.BlitAll(&t.src, 0, 0); }; state.SetLabel("Blit"); break;
+    case 1: work = [&] { t.dst.KeyBlit(&shape, &t.src, 0, 0, kViewW, kViewH, 0, 0); }; state.SetLabel("KeyBlit"); break;
+    case 2: work = [&] { t.dst.StretchBlit(&t.src, 0, 0, kViewW, kViewH, 0, 0, 320, 240); }; state.SetLabel("StretchBlit"); break;
+    case 3: work = [&] { t.dst.BlendBlitAll(&t.src, 0, 0, 8, 8); }; state.SetLabel("BlendBlit"); break;
+    case 4: work = [&] { t.dst.MosaicAll(&t.src, 0, 0, 8, 8); }; state.SetLabel("Mosaic"); break;
+    case 5: work = [&] { t.dst.FillRect(0x1234, 0, 0, kViewW, kViewH); }; state.SetLabel("FillRect"); break;
+    case 6: work = [&] { t.dst.GreyRect(0, -1, 0, 0, kViewW, kViewH); }; state.SetLabel("GreyRect"); break;
+    case 7: work = [&] { t.dst.DrawQuad(&t.src, 0, 0, kViewW, kViewH, cx, cy); }; state.SetLabel("DrawQuad"); break;
+    default: return;
+  }
+  Measure(state, work, sdl);
+}
+BENCHMARK(BM_ImageOps)->ArgName("op")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
