@@ -58,8 +58,19 @@ TEST(SoundStart, SecondStartKeepsTheFirstDevice) {
 }
 
 TEST(SoundStart, TheNullBackEndHasNoDevice) {
-  plat::SetMedia({});
+  plat::SetMedia(plat::Media{&plat::NullSoundSystem(), nullptr, nullptr});
   EXPECT_FALSE(InitSound());
+  plat::SetMedia({});
+}
+
+TEST(SoundStart, TheSilentBackEndPlaysSoundsThatEndAtOnce) {
+  plat::SetMedia({});
+  ASSERT_TRUE(InitSound());
+  const uint8_t pcm[2] = {1, 2};
+  // Each sound has ended by the next call, so place 0 serves every time.
+  EXPECT_EQ(PlayPcm(1, 8, 8000, pcm, 2), 0);
+  EXPECT_EQ(PlayPcm(1, 8, 8000, pcm, 2), 0);
+  ExitSound();
 }
 
 TEST_F(SoundTest, NinthSoundInOneFrameIsDropped) {

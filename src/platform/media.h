@@ -1,8 +1,10 @@
 // Our own interfaces to the sound hardware, the music stream library and the
 // movie library. The game's sound, music and movie code speaks only these.
 // Three kinds of back end implement them: the SDL2 back end of the game
-// (src/platform/sdl/sdl_media.h), the null back ends in force until one is
-// installed (no device: nothing opens), and recording fakes in the tests.
+// (src/platform/sdl/sdl_media.h); the silent back ends in force until one is
+// installed (headless runs: a device that plays nothing); the null back ends
+// of a machine without an audio device (nothing opens); and recording fakes
+// in the tests.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -127,10 +129,11 @@ struct Media {
   MovieLibrary* movies = nullptr;
 };
 
-// Never null members: the null back end stands in for any that is not set.
+// Never null members: the silent back end stands in for any that is not set.
 const Media& GetMedia();
-// Installs back ends (null members take the null back end). The caller keeps
-// them alive until another SetMedia; SetMedia({}) puts the null back ends back.
+// Installs back ends (null members take the silent back end). The caller
+// keeps them alive until another SetMedia; SetMedia({}) puts the silent back
+// ends back.
 void SetMedia(const Media& media);
 
 // The null back ends: there is no device, no music library and no movie can
@@ -138,5 +141,10 @@ void SetMedia(const Media& media);
 SoundSystem& NullSoundSystem();
 MusicLibrary& NullMusicLibrary();
 MovieLibrary& NullMovieLibrary();
+
+// The silent back ends: the device and the music library open, sounds end as
+// soon as they start, streams play nothing; no movie can be opened.
+SoundSystem& SilentSoundSystem();
+MusicLibrary& SilentMusicLibrary();
 
 }  // namespace plat

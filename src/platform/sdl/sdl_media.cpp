@@ -288,7 +288,13 @@ bool InstallSdlMedia() {
     m.movies->SetAudioSink(m.mixer.get());
     SDL_PauseAudioDevice(m.device, 0);
   }
-  SetMedia(Media{m.sound.get(), m.music.get(), m.movies.get()});
+  if (m.mixer) {
+    SetMedia(Media{m.sound.get(), m.music.get(), m.movies.get()});
+  } else {
+    // No audio device: sound effects and music fail to start, as on a
+    // machine without a sound card; movies still play, silently.
+    SetMedia(Media{&NullSoundSystem(), &NullMusicLibrary(), m.movies.get()});
+  }
   return m.mixer != nullptr;
 }
 

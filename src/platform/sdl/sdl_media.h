@@ -16,7 +16,7 @@ namespace plat {
 // effects and music keep the null back ends (nothing plays) and movies play
 // silently. True when the audio device is open.
 bool InstallSdlMedia();
-// Closes the device and puts the null back ends back. Closes whatever sounds,
+// Closes the device and puts the silent back ends back. Closes whatever sounds,
 // music and movie are still open first.
 void ShutdownSdlMedia();
 
