@@ -477,6 +477,20 @@ TEST_F(FontTest, SmoothingSoftensAroundTheStrokes) {
   }
 }
 
+TEST_F(FontTest, SmoothingWithoutABodySoftensNothing) {
+  fx::FontBuilder font(128);
+  font.SetArt('A', {"#"}, 5, 5);
+  Load(font);
+  gFontSettings.smoothing = 1;
+  gFontSettings.textColour = 0;
+  gFontSettings.shadowColour = kRed;
+  Canvas canvas(40, 40, kBlue);
+  canvas.px[static_cast<size_t>(14 * 40 + 15)] = kWhite;  // would change (15, 14)'s neighbours
+  canvas.Draw(10, 10, "A");
+  EXPECT_EQ(canvas.CountNot(kBlue), 1);
+  EXPECT_EQ(canvas.at(15, 14), kWhite);
+}
+
 TEST_F(FontTest, SmoothingAveragesEachChannelOfTheImage) {
   fx::FontBuilder font(128);
   font.SetArt('A', {"#"}, 5, 5);

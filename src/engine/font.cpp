@@ -73,7 +73,8 @@ uint16_t AverageOfNeighbours(const uint16_t* p, int32_t pitch) {
 // neighbours in the image. The caller has clipped two pixels around the cell.
 void SmoothGlyph(uint16_t* pixels, int32_t pitch, int32_t glyph, uint16_t colour) {
   std::fill(gFont.workCell.begin(), gFont.workCell.end(), 0);
-  DrawGlyphBits(gFont.workCell.data() + gFont.workWidth + 1, gFont.workWidth, glyph, colour != 0 ? colour : 1);
+  // Drawn in the text colour: with colour 0 the cell stays blank and nothing softens.
+  DrawGlyphBits(gFont.workCell.data() + gFont.workWidth + 1, gFont.workWidth, glyph, colour);
   const int32_t w = gFontSettings.glyphWidth;
   const int32_t h = gFontSettings.glyphHeight;
   for (int32_t r = -1; r <= h; ++r) {
