@@ -1,0 +1,353 @@
+// The shared sprite banks of the sample game, drawn here pixel by pixel:
+// window frames, digits, portraits, shadows, status animations, interface
+// sounds and the mouse cursor.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fixtures/sf2_builder.h"
+#include "sample_set.h"
+
+namespace {
+
+using Pixels = std::vector<uint16_t>;
+
+uint16_t Rgb(int r, int g, int b) {
+  return static_cast<uint16_t>((std::clamp(r, 0, 31) << 10) | (std::clamp(g, 0, 31) << 5) | std::clamp(b, 0, 31));
+}
+
+// A picture of w x h pixels, 0 = transparent.
+struct Canvas {
+  int w, h;
+  Pixels px;
+  Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, 0) {}
+  void Put(int x, int y, uint16_t c) {
+    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
+  }
+  void Fill(int x, int y, int rw, int rh, uint16_t c) {
+    for (int j = y; j < y + rh; ++j)
+      for (int i = x; i < x + rw; ++i) Put(i, j, c);
+  }
+  void Frame(int x, int y, int rw, int rh, uint16_t c, int t = 1) {
+    Fill(x, y, rw, t, c);
+    Fill(x, y + rh - t, rw, t, c);
+    Fill(x, y, t, rh, c);
+    Fill(x + rw - t, y, t, rh, c);
+  }
+  void Disc(int cx, int cy, int rx, int ry, uint16_t c) {
+    for (int y = cy - ry; y <= cy + ry; ++y)
+      for (int x = cx - rx; x <= cx + rx; ++x) {
+        const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
+        if (dx * dx + dy * dy <= 1.0) Put(x, y, c);
+      }
+  }
+};
+
+// Adds a canvas (padded to whole tiles) as one sprite; returns its number.
+int AddCanvas(fx::Sf2Bank& bank, const Canvas& c) {
+  const int cols = (c.w + bank.tileW - 1) / bank.tileW, rows = (c.h + bank.tileH - 1) / bank.tileH;
+  Canvas padded(cols * bank.tileW, rows * bank.tileH);
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) padded.Put(x, y, c.px[static_cast<size_t>(y) * c.w + x]);
+  return bank.AddPicture(padded.w, padded.h, padded.px);
+}
+
+// A frame of one part: the sprite at (x, y) from the frame origin.
+int AddFrame(fx::Sf2Bank& bank, int sprite, int x, int y, int delay = 1, int sound = -1, int effect = 0, int a = 0) {
+  fx::Sf2Frame f;
+  f.delay = delay;
+  f.sound = sound;
+  f.parts.push_back(fx::Sf2Part{sprite, x, y, effect, a, 0, 0});
+  return bank.AddFrame(f);
+}
+
+// 5 x 7 digits, one row per byte (bit 4 = leftmost column).
+constexpr std::array<std::array<uint8_t, 7>, 10> kDigits = {{
+    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+}};
+
+// A digit glyph scaled by s, in colour c with a dark outline.
+Canvas Digit(int d, int s, uint16_t c) {
+  Canvas g(5 * s + 2, 7 * s + 2);
+  const uint16_t edge = Rgb(2, 2, 4);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 5; ++x) {
+        if (!(kDigits[d][y] & (0x10 >> x))) continue;
+        if (pass == 0) {
+          g.Fill(x * s, y * s, s + 2, s + 2, edge);
+        } else {
+          g.Fill(x * s + 1, y * s + 1, s, s, c);
+        }
+      }
+  return g;
+}
+
+// A window: a light border, a darker inner border and a blue body.
+Canvas Window(int w, int h, uint16_t body) {
+  Canvas c(w, h);
+  c.Fill(0, 0, w, h, body);
+  c.Frame(0, 0, w, h, Rgb(28, 26, 18), 2);
+  c.Frame(2, 2, w - 4, h - 4, Rgb(10, 8, 4), 1);
+  c.Frame(4, 4, w - 8, h - 8, Rgb(20, 18, 12), 1);
+  return c;
+}
+
+// A small face in a frame; hue chosen by n.
+Canvas Face(int size, int n) {
+  Canvas c(size, size);
+  const uint16_t skin = Rgb(28, 22, 16);
+  const uint16_t hair = Rgb((n * 7) % 24 + 4, (n * 13) % 24 + 4, (n * 5) % 24 + 4);
+  const uint16_t back = Rgb((n * 3) % 8 + 2, (n * 5) % 8 + 2, (n * 11) % 10 + 6);
+  c.Fill(0, 0, size, size, back);
+  c.Disc(size / 2, size / 2 + size / 10, size * 3 / 10, size * 7 / 20, skin);
+  c.Fill(size / 5, size / 8, size * 3 / 5, size / 5, hair);
+  c.Fill(size * 2 / 5 - size / 16, size / 2, std::max(1, size / 16), std::max(1, size / 12), Rgb(2, 2, 2));
+  c.Fill(size * 3 / 5, size / 2, std::max(1, size / 16), std::max(1, size / 12), Rgb(2, 2, 2));
+  c.Frame(0, 0, size, size, Rgb(28, 26, 18), std::max(1, size / 32));
+  return c;
+}
+
+// A beep of n samples at the given period, 8-bit unsigned mono.
+fx::Bytes Beep(int n, int period) {
+  fx::Bytes pcm(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const int fade = 127 * (n - i) / n;
+    pcm[i] = static_cast<uint8_t>(128 + ((i / (period / 2)) % 2 ? fade / 2 : -fade / 2));
+  }
+  return pcm;
+}
+
+void Add(sample::SampleSet& s, const std::string& name, const fx::Sf2Bank& bank) {
+  s.Add("Data", name, fx::BuildSf2(bank));
+}
+
+// ------------------------------------------------------------------ banks
+
+fx::Sf2Bank MouseBank() {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  // An arrow with its tip at the frame origin, glinting over four frames.
+  for (int k = 0; k < 4; ++k) {
+    Canvas c(16, 24);
+    for (int y = 0; y < 17; ++y) {
+      for (int x = 0; x <= y && x < 12; ++x) {
+        const bool edge = x == 0 || x == y || y == 16 || (x == 11 && y >= 11);
+        c.Put(x, y, edge ? Rgb(1, 1, 1) : (y == 4 + 3 * k ? Rgb(31, 31, 24) : Rgb(30, 30, 30)));
+      }
+    }
+    for (int y = 12; y < 22; ++y) c.Fill(5 + (y - 12) / 3, y, 3, 1, Rgb(30, 30, 30));
+    AddFrame(b, AddCanvas(b, c), 0, 0, 3);
+  }
+  return b;
+}
+
+fx::Sf2Bank IntFaceBank() {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  // Group 0: interface icons; frames 8-14 carry the interface sounds.
+  const int periods[7] = {40, 24, 60, 20, 16, 18, 50};
+  for (int k = 0; k < 16; ++k) {
+    Canvas c(16, 16);
+    c.Fill(2, 2, 12, 12, Rgb(8 + k, 20 - k, 24));
+    c.Frame(2, 2, 12, 12, Rgb(30, 30, 30));
+    int sound = -1;
+    if (k >= 8 && k <= 14) sound = b.AddSound({1, 8, 11025, Beep(k == 9 ? 2400 : 1200, periods[k - 8])});
+    AddFrame(b, AddCanvas(b, c), -8, -8, 1, sound);
+  }
+  b.groups[0] = 16;
+  // Groups 1-4: an arrow pointing down, left, up and right, pulsing over 4 frames.
+  for (int dir = 0; dir < 4; ++dir) {
+    for (int k = 0; k < 4; ++k) {
+      Canvas c(32, 32);
+      const uint16_t col = Rgb(31, 24 + 2 * k, 4);
+      for (int i = 0; i < 12; ++i) {
+        for (int j = -i; j <= i; ++j) {
+          const int a = 16 + j, bpos = 4 + k + i;  // tip first
+          switch (dir) {
+            case 0: c.Put(a, 31 - bpos, col); break;  // down
+            case 1: c.Put(bpos, a, col); break;       // left
+            case 2: c.Put(a, bpos, col); break;       // up
+            default: c.Put(31 - bpos, a, col); break; // right
+          }
+        }
+      }
+      AddFrame(b, AddCanvas(b, c), 0, -24, 2);
+    }
+    b.groups[1 + dir] = 4;
+  }
+  return b;
+}
+
+// Frame bases of the windows that open in four steps (base + 0..3).
+const std::set<int> kWindowBases = {0, 4, 8, 12, 16, 20, 24, 176, 196, 200, 204, 208, 224, 228, 232, 236, 240, 286};
+
+fx::Sf2Bank ComAniBank() {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  // Four opening sizes of the common window, centred in the view.
+  int windowSprites[4];
+  for (int step = 0; step < 4; ++step) {
+    const int w = 160 + 128 * step, h = 128 + 80 * step;  // 544 x 368 when open
+    windowSprites[step] = AddCanvas(b, Window(w, h, Rgb(2, 4, 12)));
+  }
+  const int message = AddCanvas(b, Window(592, 144, Rgb(2, 3, 10)));
+  const int rowPanel = AddCanvas(b, Window(256, 80, Rgb(3, 6, 12)));
+  const int menuTop = AddCanvas(b, Window(224, 96, Rgb(2, 4, 12)));
+  Canvas mid(224, 32);
+  mid.Fill(0, 0, 224, 32, Rgb(2, 4, 12));
+  mid.Fill(0, 0, 2, 32, Rgb(28, 26, 18));
+  mid.Fill(222, 0, 2, 32, Rgb(28, 26, 18));
+  const int menuMid = AddCanvas(b, mid);
+  const int menuBottom = AddCanvas(b, Window(224, 48, Rgb(2, 4, 12)));
+  std::vector<int> markers;
+  for (int k = 0; k < 24; ++k) {
+    Canvas c(16, 16);
+    c.Disc(8, 8, 6, 6, Rgb((k * 5) % 28 + 3, (k * 11) % 28 + 3, (k * 7) % 28 + 3));
+    markers.push_back(AddCanvas(b, c));
+  }
+  for (int k = 0; k < 320; ++k) {
+    int base = -1;
+    for (int s = 0; s < 4; ++s)
+      if (kWindowBases.count(k - s)) base = k - s;
+    if (k == 145) {
+      AddFrame(b, message, 24, 320);
+    } else if (k == 155) {
+      AddFrame(b, rowPanel, 0, 0);
+    } else if (k == 156) {
+      AddFrame(b, menuTop, 0, 0);
+    } else if (k == 157) {
+      AddFrame(b, menuMid, 0, 0);
+    } else if (k == 158) {
+      AddFrame(b, menuBottom, 0, 0);
+    } else if (base >= 0 || k == 315 || k == 288 || k == 296) {
+      const int step = base >= 0 ? k - base : 3;
+      const int w = 160 + 128 * step, h = 128 + 80 * step;
+      AddFrame(b, windowSprites[step], (640 - w) / 2, (480 - h) / 2);
+    } else {
+      AddFrame(b, markers[k % markers.size()], 0, 0);
+    }
+  }
+  return b;
+}
+
+fx::Sf2Bank PortraitBank(int size, int count, bool emptyLast) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  for (int k = 0; k < count; ++k) {
+    if (emptyLast && k == count - 1) {
+      Canvas c(size, size);
+      c.Frame(0, 0, size, size, Rgb(20, 18, 12), 2);
+      AddFrame(b, AddCanvas(b, c), 0, 0);
+    } else {
+      AddFrame(b, AddCanvas(b, Face(size, k)), 0, 0);
+    }
+  }
+  return b;
+}
+
+fx::Sf2Bank ShadowBank(int kind) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  const int rx = 12 + 6 * kind, ry = 5 + 2 * kind;
+  // Two frames breathing slightly; drawn half translucent.
+  for (int k = 0; k < 2; ++k) {
+    Canvas c(64, 32);
+    c.Disc(32, 16, rx - k, ry, Rgb(1, 1, 2));
+    AddFrame(b, AddCanvas(b, c), -8, 16, 6, -1, 1, 8);
+  }
+  return b;
+}
+
+fx::Sf2Bank StatusBank(int kind) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  const uint16_t colours[5] = {Rgb(31, 8, 8), Rgb(8, 28, 8), Rgb(12, 12, 31), Rgb(28, 28, 6), Rgb(24, 8, 28)};
+  // Eight frames of a pulsing orb.
+  for (int k = 0; k < 8; ++k) {
+    Canvas c(32, 32);
+    const int r = 5 + (k < 4 ? k : 7 - k);
+    c.Disc(16, 16, r + 1, r + 1, Rgb(2, 2, 2));
+    c.Disc(16, 16, r, r, colours[kind]);
+    c.Put(14, 13, Rgb(31, 31, 31));
+    AddFrame(b, AddCanvas(b, c), 0, 0, 2);
+  }
+  return b;
+}
+
+// The first battle interface bank holds the digit sets of the number
+// drawer at frames 76 (small), 96 (medium), 132 (large) and 152 (large, red).
+fx::Sf2Bank WbarBank(int n) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  std::vector<int> markers;
+  for (int k = 0; k < 16; ++k) {
+    Canvas c(16, 16);
+    c.Fill(3, 3, 10, 10, Rgb((k * 9 + n * 5) % 26 + 4, (k * 5 + n * 3) % 26 + 4, (k * 3 + n * 7) % 26 + 4));
+    c.Frame(3, 3, 10, 10, Rgb(30, 30, 30));
+    markers.push_back(AddCanvas(b, c));
+  }
+  std::array<int, 200> frameSprite{};
+  for (int k = 0; k < 200; ++k) frameSprite[k] = markers[k % markers.size()];
+  if (n == 1) {
+    const struct {
+      int first, scale;
+      uint16_t colour;
+    } sets[] = {{76, 1, Rgb(30, 30, 30)}, {96, 1, Rgb(31, 28, 12)}, {132, 1, Rgb(24, 31, 24)}, {152, 1, Rgb(31, 8, 8)}};
+    for (const auto& set : sets)
+      for (int d = 0; d < 10; ++d) frameSprite[set.first + d] = AddCanvas(b, Digit(d, set.scale, set.colour));
+    Canvas slash(8, 10);
+    for (int i = 0; i < 8; ++i) slash.Fill(6 - i * 6 / 8, i + 1, 2, 1, Rgb(30, 30, 30));
+    frameSprite[131] = AddCanvas(b, slash);
+  }
+  if (n == 3) {
+    // Animated selection markers: 29-40 before a row, 41-52 after it; 53-64 the pause mark.
+    for (int k = 0; k < 12; ++k) {
+      const int shift = k < 6 ? k : 12 - k;
+      Canvas before(24, 16), after(24, 16), pause(16, 16);
+      for (int i = 0; i < 6; ++i) {
+        before.Fill(4 + shift + i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
+        after.Fill(19 - shift - i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
+      }
+      pause.Disc(8, 8, 2 + shift / 2, 2 + shift / 2, Rgb(28, 28, 31));
+      frameSprite[29 + k] = AddCanvas(b, before);
+      frameSprite[41 + k] = AddCanvas(b, after);
+      frameSprite[53 + k] = AddCanvas(b, pause);
+    }
+  }
+  for (int k = 0; k < 200; ++k) AddFrame(b, frameSprite[k], 0, 0);
+  return b;
+}
+
+const sample::Register reg("11_banks", [](sample::SampleSet& s) {
+  Add(s, "IntFace.sf2", IntFaceBank());
+  Add(s, "ComAni.sf2", ComAniBank());
+  Add(s, "SHead.sf2", PortraitBank(96, 64, false));
+  char name[32];
+  for (int i = 0; i < 3; ++i) {
+    std::snprintf(name, sizeof name, "Shadow%02d.sf2", i);
+    Add(s, name, ShadowBank(i));
+  }
+  for (int i = 0; i < 5; ++i) {
+    std::snprintf(name, sizeof name, "Sts%02d.sf2", i);
+    Add(s, name, StatusBank(i));
+  }
+  for (int i = 1; i <= 3; ++i) {
+    std::snprintf(name, sizeof name, "wbar%d.sf2", i);
+    Add(s, name, WbarBank(i));
+  }
+  Add(s, "Icom.sf2", PortraitBank(32, 200, true));
+  Add(s, "Mouse.sf2", MouseBank());
+});
+
+}  // namespace
