@@ -20,6 +20,7 @@
 #include "data/skilldata.h"
 #include "engine/app.h"
 #include "engine/engine.h"
+#include "engine/font.h"
 #include "engine/keyinput.h"
 #include "engine/log.h"
 #include "engine/movie.h"
@@ -35,6 +36,7 @@ void ResetAllForTests() {
   gEngine.Reset();
   ResetApp();
   gKeyInput.Reset();
+  ResetFont();
   gMoviePlayer.Reset();
   gScene.Reset();
   gCity.Reset();

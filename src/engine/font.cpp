@@ -132,6 +132,11 @@ void FreeFont() {
   gFontSettings.ready = 0;
 }
 
+void ResetFont() {
+  FreeFont();
+  gFontSettings = FontSettings();
+}
+
 bool IsFontReady() { return gFontSettings.ready != 0; }
 
 int32_t Big5GlyphNumber(uint8_t lead, uint8_t trail) {

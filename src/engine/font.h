@@ -39,6 +39,8 @@ bool InitFont(Bytes file, int32_t cellWidth, int32_t halfAdvance, int32_t height
 // Frees the font file and the work cell; text then draws nothing.
 void FreeFont();
 bool IsFontReady();
+// The state of program start: no font, every setting at its initial value.
+void ResetFont();
 
 // The glyph of a double-byte character, or -1 when the lead byte is outside
 // A1-F9 or the trail byte outside 40-7E and A1-FE.
