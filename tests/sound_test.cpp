@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ani.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "fixtures/sf2_builder.h"
 #include "fixtures/wave_builder.h"
 #include "media_fakes.h"
 
@@ -316,6 +318,32 @@ TEST_F(SoundTest, PlayWavePlaysAUsableImageOnly) {
   EXPECT_EQ(PlayWave(fx::BuildWave({fx::DataChunk({1, 2})})), -1);
   // A well-formed image in a format that cannot play (3 channels).
   EXPECT_EQ(PlayWave(fx::SimpleWave(3, 8000, 8, {1, 2, 3})), -1);
+  EXPECT_EQ(media.sound.buffers.size(), 1u);
+}
+
+}  // namespace
+
+// ---- Frame sounds of sprite banks -------------------------------------------
+
+namespace {
+
+TEST_F(SoundTest, BankFrameSoundsPlayThroughThePlaces) {
+  fx::Sf2Bank bank;
+  bank.AddSound(fx::Sf2Sound{2, 16, 22050, {1, 2, 3, 4, 5, 6, 7, 8}});
+  fx::Sf2Frame frame;
+  frame.sound = 0;
+  bank.AddFrame(frame);
+  clAni ani;
+  ASSERT_TRUE(ani.Attach(std::make_shared<const Bytes>(fx::BuildSf2(bank)), false));
+  ani.PlayFrameSound(0);
+  ASSERT_EQ(media.sound.buffers.size(), 1u);
+  EXPECT_EQ(media.sound.buffers[0]->format.channels, 2);
+  EXPECT_EQ(media.sound.buffers[0]->format.bitsPerSample, 16);
+  EXPECT_EQ(media.sound.buffers[0]->format.samplesPerSecond, 22050);
+  EXPECT_EQ(media.sound.buffers[0]->data, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  // Sound switched off: frame sounds are silent too.
+  gSoundOn = 0;
+  ani.PlayFrameSound(0);
   EXPECT_EQ(media.sound.buffers.size(), 1u);
 }
 
