@@ -108,41 +108,44 @@ struct Box {
 
 // Spreads the budget from the start pass by pass. False on frontier overflow.
 bool Flood(const RangeData& rd, Box& entered) {
-  const int32_t w = rd.width;
+  const int32_t w = rd.width, h = rd.height;
   Frontier* cur = &gFrontiers[0];
   Frontier* next = &gFrontiers[1];
   cur->n = 1;
   cur->x[0] = rd.startX;
   cur->y[0] = rd.startY;
+  // One step onto (nx, ny) with r left; false when the other frontier is full.
+  const auto step = [&](int32_t nx, int32_t ny, int32_t idx, int32_t r) {
+    const uint32_t t = gScene.GetLayerData(0, nx, ny);
+    int32_t cost;
+    if (t >= kRangeTerrainTypes) {
+      AddLogLinef(-1, "座標(%d,%d)不正確的移動力延伸資料:%d(0-15)", nx, ny, static_cast<int>(t));
+      cost = 1;
+    } else {
+      cost = rd.entryCost[t];
+    }
+    const int32_t n = r - cost;
+    if (n < 0 || n <= gRangeBudgetMap[idx] || gRangeBlockMap[idx] == 1) return true;
+    gRangeBudgetMap[idx] = static_cast<int8_t>(gRangeBlockMap[idx] == 2 ? 0 : n);
+    next->x[next->n] = nx;
+    next->y[next->n] = ny;
+    ++next->n;
+    entered.Add(nx, ny);
+    if (next->n < kRangeFrontierSize) return true;
+    AddLogLine("遞回超出範圍, CHECK IT!!", -1);
+    return false;
+  };
   while (cur->n > 0) {
     next->n = 0;
     for (int32_t i = 0; i < cur->n; ++i) {
       const int32_t x = cur->x[i], y = cur->y[i];
-      const int32_t r = gRangeBudgetMap[y * w + x];
-      for (int k = 0; k < 4; ++k) {
-        const int32_t nx = x + kStepX[k], ny = y + kStepY[k];
-        if (!InsideMap(rd, nx, ny)) continue;
-        const uint32_t t = gScene.GetLayerData(0, nx, ny);
-        int32_t cost;
-        if (t >= kRangeTerrainTypes) {
-          AddLogLinef(-1, "座標(%d,%d)不正確的移動力延伸資料:%d(0-15)", nx, ny, static_cast<int>(t));
-          cost = 1;
-        } else {
-          cost = rd.entryCost[t];
-        }
-        const int32_t n = r - cost;
-        const int32_t idx = ny * w + nx;
-        if (n < 0 || n <= gRangeBudgetMap[idx] || gRangeBlockMap[idx] == 1) continue;
-        gRangeBudgetMap[idx] = static_cast<int8_t>(gRangeBlockMap[idx] == 2 ? 0 : n);
-        next->x[next->n] = nx;
-        next->y[next->n] = ny;
-        ++next->n;
-        entered.Add(nx, ny);
-        if (next->n >= kRangeFrontierSize) {
-          AddLogLine("遞回超出範圍, CHECK IT!!", -1);
-          return false;
-        }
-      }
+      const int32_t idx = y * w + x;
+      const int32_t r = gRangeBudgetMap[idx];
+      // Up, down, left, right.
+      if (y > 0 && !step(x, y - 1, idx - w, r)) return false;
+      if (y < h - 1 && !step(x, y + 1, idx + w, r)) return false;
+      if (x > 0 && !step(x - 1, y, idx - 1, r)) return false;
+      if (x < w - 1 && !step(x + 1, y, idx + 1, r)) return false;
     }
     std::swap(cur, next);
   }
