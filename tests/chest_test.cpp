@@ -1,0 +1,250 @@
+// Treasure chests: set-up checks, opening through story flags, saving,
+// drawing; and the scene's bank cache they take their pictures from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/scene.h"
+#include "data/chest.h"
+#include "data/flagmap.h"
+#include "data/itemdata.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "fixtures/archive_builder.h"
+#include "fixtures/sf2_builder.h"
+#include "fixtures/table_builders.h"
+#include "fixtures/unit_builders.h"
+#include "harness.h"
+
+namespace {
+
+constexpr uint16_t kClosedColour = 0x0011, kOpenColour = 0x7C00;
+
+// A chest bank: group 0 holds two frames of the closed picture, group 1 two
+// of the open one; each frame is a 48 x 48 tile at the body offset (274, 231).
+fx::Bytes ChestBank() {
+  fx::Sf2Bank b;
+  const int32_t closed = b.AddSprite(1, 1, {static_cast<uint16_t>(b.AddSolidTile(kClosedColour))});
+  const int32_t open = b.AddSprite(1, 1, {static_cast<uint16_t>(b.AddSolidTile(kOpenColour))});
+  b.AddSpriteFrame(closed, 274, 231);
+  b.AddSpriteFrame(closed, 274, 231);
+  b.AddSpriteFrame(open, 274, 231);
+  b.AddSpriteFrame(open, 274, 231);
+  b.groups[0] = 2;
+  b.groups[1] = 2;
+  return fx::BuildSf2(b);
+}
+
+class ChestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qt::ResetAllForTests();
+    dir_ = qt::MakeTempDir();
+    std::filesystem::create_directories(dir_ + "/Icon");
+    ASSERT_TRUE(fx::WriteFile(dir_ + "/Icon/chest03.sf2", ChestBank()));
+    gBaseDir = dir_;
+
+    fx::TableFiles t = fx::MinimalTables();
+    t.Set("BitMap.dat", fx::TableFile({fx::FlagRecord({"開始", 1, 1}), fx::FlagRecord({"寶箱一", 0, 0}),
+                                       fx::FlagRecord({"ABCDEFGHIJKLMNOP", 0, 0})}));
+    ASSERT_TRUE(gFlagMap.LoadFrom(*t.Find("BitMap.dat")));
+    ASSERT_TRUE(ItemData.LoadFrom(*t.Find("Item.dat")));
+    ASSERT_EQ(ItemData.GetCount(), 2);
+    ASSERT_TRUE(gScreen.Create(736, 576, 2));
+    gScreen.Clear(0);
+    gEngine.ClearDraw();
+    ClearLog();
+  }
+  void TearDown() override {
+    qt::ResetAllForTests();
+    qt::RemoveTree(dir_);
+  }
+
+  static ChestRecord Record(const fx::ChestSpec& spec) {
+    ChestRecord r;
+    EXPECT_TRUE(ReadChestRecord(fx::BuildChestRecord(spec), r));
+    return r;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ChestTest, SetupPlacesTheChestAndBindsItsPicture) {
+  clChest chest;
+  ASSERT_TRUE(chest.Setup(3, 5, gScene.GetViewXPtr(), gScene.GetViewYPtr(),
+                          Record({.picture = 3, .kind = 1, .money = 120, .flag = "寶箱一"})));
+  EXPECT_EQ(chest.GetX(), 144);
+  EXPECT_EQ(chest.GetY(), 240);
+  EXPECT_TRUE(chest.GetSprite().HasFile());
+  EXPECT_EQ(chest.GetKind(), 1);
+  EXPECT_EQ(chest.GetContent(), 120);
+  EXPECT_EQ(GetLogLine(0), "");
+}
+
+TEST_F(ChestTest, FlagNameChecks) {
+  struct Case {
+    const char* name;
+    fx::ChestSpec spec;
+    bool ok;
+    std::string log;
+    bool opened;
+  };
+  const std::vector<Case> cases = {
+      {"defined", {.flag = "寶箱一"}, true, "", false},
+      {"defined and set", {.flag = "開始"}, true, "", true},
+      {"無 always reads as set", {.flag = "無"}, true, "", true},
+      {"NONE always reads as set", {.flag = "NONE"}, true, "", true},
+      {"undefined", {.flag = "不存在"}, false, "寶箱旗標名稱錯誤: 不存在", false},
+      {"too long", {.flag = "ABCDEFGHIJKLMNOP", .terminate = false}, false, "寶箱的旗標名稱過長", false},
+  };
+  for (const auto& c : cases) {
+    ClearLog();
+    clChest chest;
+    EXPECT_EQ(chest.Setup(0, 0, nullptr, nullptr, Record(c.spec)), c.ok) << c.name;
+    EXPECT_EQ(GetLogLine(0), c.log) << c.name;
+    if (c.ok) EXPECT_EQ(chest.IsOpened(), c.opened) << c.name;
+  }
+}
+
+TEST_F(ChestTest, BadContentIsReportedAndCorrected) {
+  struct Case {
+    const char* name;
+    fx::ChestSpec spec;
+    std::string log;
+    uint8_t kind;
+    int32_t content;
+  };
+  const std::vector<Case> cases = {
+      {"money", {.kind = 1, .money = 300}, "", 1, 300},
+      {"item", {.kind = 2, .item = 1}, "", 2, 1},
+      {"nothing", {.kind = 3, .money = 50}, "", 3, 0},
+      {"kind 7", {.kind = 7, .money = 50}, "寶箱內容編號錯誤: 7", 0, 0},
+      {"negative money", {.kind = 1, .money = -5}, "寶箱內容金錢錯誤: -5", 1, 0},
+      {"item outside the table", {.kind = 2, .item = 2}, "寶箱內容道具錯誤: 2", 0, 0},
+      {"negative item", {.kind = 2, .item = -1}, "寶箱內容道具錯誤: -1", 0, 0},
+  };
+  for (const auto& c : cases) {
+    ClearLog();
+    fx::ChestSpec spec = c.spec;
+    spec.flag = "寶箱一";
+    clChest chest;
+    EXPECT_TRUE(chest.Setup(1, 1, nullptr, nullptr, Record(spec))) << c.name;
+    EXPECT_EQ(GetLogLine(0), c.log) << c.name;
+    EXPECT_EQ(chest.GetKind(), c.kind) << c.name;
+    EXPECT_EQ(chest.GetContent(), c.content) << c.name;
+  }
+}
+
+TEST_F(ChestTest, ChestWithoutPictureStillEntersTheDrawListAndOpens) {
+  clChest chest;
+  ASSERT_TRUE(chest.Setup(2, 4, nullptr, nullptr, Record({.picture = 255, .flag = "寶箱一"})));
+  EXPECT_FALSE(chest.GetSprite().HasFile());
+  chest.EnterDrawList();
+  ASSERT_EQ(gEngine.GetDrawCount(), 1);
+  EXPECT_EQ(gEngine.GetDrawObject(0), &chest);
+  EXPECT_EQ(gEngine.GetDrawDepth(0), 4 * 48 + 11);
+  chest.Draw();
+  chest.PostUpdate();
+  EXPECT_EQ(gScreen.GetPixel(2 * 48 + 48, 4 * 48 + 48), 0);
+  chest.SetOpened();
+  EXPECT_TRUE(chest.IsOpened());
+  EXPECT_TRUE(gFlagMap.GetFlag("寶箱一"));
+}
+
+TEST_F(ChestTest, OpeningShowsTheOpenGroupFromTheNextFrame) {
+  gScene.SetViewPos(48, 96);
+  clChest chest;
+  ASSERT_TRUE(chest.Setup(4, 4, gScene.GetViewXPtr(), gScene.GetViewYPtr(),
+                          Record({.picture = 3, .kind = 1, .money = 10, .flag = "寶箱一"})));
+  const int32_t px = 4 * 48 + 48 - 48, py = 4 * 48 + 48 - 96;  // map + tile - view
+  // One frame: update, draw list, draw, post-update.
+  auto frame = [&] {
+    gEngine.ClearDraw();
+    chest.Update();
+    chest.EnterDrawList();
+    gScreen.Clear(0);
+    chest.Draw();
+    chest.PostUpdate();
+    return gScreen.GetPixel(px, py);
+  };
+  EXPECT_EQ(frame(), kClosedColour);
+  EXPECT_EQ(frame(), kClosedColour);
+  EXPECT_EQ(gEngine.GetDrawDepth(0), 4 * 48 + 11);
+  // A script sets the chest's flag between frames.
+  gFlagMap.SetFlag("寶箱一", true);
+  EXPECT_EQ(frame(), kClosedColour);  // this frame still shows the closed picture
+  EXPECT_EQ(frame(), kOpenColour);
+  EXPECT_EQ(frame(), kOpenColour);
+  EXPECT_GE(chest.GetSprite().GetFrame(), 2);
+}
+
+TEST_F(ChestTest, SaveAndLoadKeepTheRecordByteForByte) {
+  const fx::ChestSpec spec{.picture = 3, .kind = 2, .item = 1, .flag = "寶箱一"};
+  clChest chest;
+  ASSERT_TRUE(chest.Setup(0, 0, nullptr, nullptr, Record(spec)));
+  fx::Bytes out(30, 0xEE);
+  chest.Save(out, 2);
+  const fx::Bytes want = fx::BuildChestRecord(spec);
+  EXPECT_EQ(fx::Bytes(out.begin() + 2, out.begin() + 27), want);
+  EXPECT_EQ(out[1], 0xEE);
+  EXPECT_EQ(out[27], 0xEE);
+
+  clChest other;
+  ASSERT_TRUE(other.Setup(1, 1, nullptr, nullptr, Record({.picture = 255, .flag = "開始"})));
+  ASSERT_TRUE(other.Load(want));
+  EXPECT_EQ(other.GetKind(), 2);
+  EXPECT_EQ(other.GetContent(), 1);
+  EXPECT_FALSE(other.GetSprite().HasFile());  // the picture stays as it was
+  EXPECT_FALSE(other.Load(fx::Bytes(want.begin(), want.begin() + 24)));
+}
+
+TEST_F(ChestTest, LoadCutsTheNameAtSixteenBytesAndChecksTheContent) {
+  clChest chest;
+  ASSERT_TRUE(chest.Setup(0, 0, nullptr, nullptr, Record({.flag = "開始"})));
+  // 17 name bytes with no terminator: the first 16 name a defined flag.
+  ASSERT_TRUE(chest.Load(fx::BuildChestRecord({.kind = 9, .flag = "ABCDEFGHIJKLMNOP", .terminate = false})));
+  EXPECT_EQ(std::string(chest.GetRecord().flag.data()), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(GetLogLine(0), "寶箱內容編號錯誤: 9");
+  EXPECT_EQ(chest.GetKind(), 0);
+  EXPECT_FALSE(chest.IsOpened());
+  ClearLog();
+  EXPECT_FALSE(chest.Load(fx::BuildChestRecord({.flag = "沒有"})));
+  EXPECT_EQ(GetLogLine(0), "寶箱旗標名稱錯誤: 沒有");
+}
+
+TEST_F(ChestTest, BankCacheLoadsEachPictureOnceAndReportsBadNames) {
+  const auto first = gScene.GetIconSprite("chest03");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(gScene.GetIconSprite("chest03"), first);
+
+  EXPECT_EQ(gScene.GetIconSprite("chest07"), nullptr);
+  EXPECT_EQ(GetLogLine(0), "找不到扁扁人或寶箱圖檔:Icon\\chest07.sf2");
+  EXPECT_EQ(gScene.GetIconSprite("abcdefghijk"), nullptr);
+  EXPECT_EQ(GetLogLine(0), "到扁扁人圖檔名稱過長(5中文MAX):abcdefghijk");
+  EXPECT_NE(gScene.GetIconSprite("abcdefghij"), first);  // ten bytes are allowed (and missing)
+  EXPECT_EQ(GetLogLine(0), "找不到扁扁人或寶箱圖檔:Icon\\abcdefghij.sf2");
+
+  // A picture number above 127 is printed as a signed byte.
+  ASSERT_TRUE(fx::WriteFile(dir_ + "/Icon/chest-56.sf2", ChestBank()));
+  clChest chest;
+  ASSERT_TRUE(chest.Setup(0, 0, nullptr, nullptr, Record({.picture = 200, .flag = "開始"})));
+  EXPECT_TRUE(chest.GetSprite().HasFile());
+}
+
+TEST_F(ChestTest, SceneChestsAreFreedWithTheMap) {
+  auto chest = std::make_unique<clChest>();
+  ASSERT_TRUE(chest->Setup(1, 2, gScene.GetViewXPtr(), gScene.GetViewYPtr(),
+                           Record({.picture = 3, .kind = 1, .money = 5, .flag = "寶箱一"})));
+  EXPECT_EQ(gScene.AddChest(std::move(chest)), 0);
+  EXPECT_EQ(gScene.GetChestCount(), 1);
+  EXPECT_EQ(gScene.GetChest(0)->GetY(), 96);
+  EXPECT_EQ(gScene.GetChest(1), nullptr);
+  gScene.ReleaseMap();
+  EXPECT_EQ(gScene.GetChestCount(), 0);
+}
+
+}  // namespace
