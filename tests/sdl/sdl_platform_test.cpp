@@ -154,6 +154,11 @@ TEST(SdlPlatform, TimerTicksUntilKilledAndNeverAfter) {
 
 class SdlWindowTest : public ::testing::Test {
  protected:
+  // No screen is needed: SDL's dummy video driver and its software renderer.
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
   void TearDown() override { platform.Shutdown(); }
   plat::SdlPlatform platform;
 };
