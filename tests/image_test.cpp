@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "fixtures/rle_encoder.h"
+#include "fixtures/transition_builder.h"
 
 namespace {
 
@@ -542,6 +544,94 @@ TEST(Image, LineDotsAndSinglePoint) {
   EXPECT_EQ(img.GetPixel(0, 0), 0x7FFF);
   EXPECT_EQ(img.GetPixel(4, 2), 0x7FFF);
   EXPECT_EQ(img.GetPixel(2, 1), 0x7FFF);
+}
+
+}  // namespace
+
+namespace {
+
+// Transition frames: pixel numbers count along the pool's rows.
+class Transition : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pool.Create(640, 2, 2));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 640; ++x) pool.PutPixel(x, y, static_cast<uint16_t>(y * 1000 + x + 1));
+    ASSERT_TRUE(dst.Create(10, 4, 2));
+    dst.Clear(kFill);
+  }
+  uint16_t Pool(uint32_t number) const { return static_cast<uint16_t>((number / 640) * 1000 + number % 640 + 1); }
+  void ExpectRow(int y, const std::vector<uint16_t>& row) {
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(dst.GetPixel(x, y), row[x]) << x << "," << y;
+  }
+  clImage pool, dst;
+};
+
+TEST_F(Transition, RunKinds) {
+  using fx::Cat;
+  const fx::Bytes row0 = Cat({fx::FbxSkip(6), fx::FbxRepeat(2, 0)});
+  const fx::Bytes row1 = Cat({fx::FbxSequence(4, 640), fx::FbxList({5, 7}), fx::FbxRepeat(2, 1)});
+  const fx::Bytes file = fx::BuildTransition({{8, 2, Cat({row0, row1})}});
+  dst.DrawRle(&pool, 1, 1, ByteSpan(file), 0);
+  const uint16_t F = kFill;
+  ExpectRow(0, {F, F, F, F, F, F, F, F, F, F});
+  // 0x45 leaves six pixels of the picture; then two of pixel 0.
+  ExpectRow(1, {F, F, F, F, F, F, F, Pool(0), Pool(0), F});
+  ExpectRow(2, {F, Pool(640), Pool(641), Pool(642), Pool(643), Pool(5), Pool(7), Pool(1), Pool(1), F});
+  ExpectRow(3, {F, F, F, F, F, F, F, F, F, F});
+}
+
+TEST_F(Transition, RepeatOfIndexZeroPaintsFourTopLeftPixels) {
+  const fx::Bytes runs = {0xC3, 0, 0, 0, 0};
+  const fx::Bytes file = fx::BuildTransition({{4, 1, runs}});
+  dst.DrawRle(&pool, 0, 0, ByteSpan(file), 0);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.GetPixel(x, 0), pool.GetPixel(0, 0));
+  EXPECT_EQ(dst.GetPixel(4, 0), kFill);
+}
+
+TEST_F(Transition, OutsideTheImageOrThePoolIsNotDrawn) {
+  using fx::Cat;
+  // Starts at x = 7: only three of the eight fit; number 1280 is past the pool.
+  const fx::Bytes runs = Cat({fx::FbxSequence(4, 10), fx::FbxList({1280, 3, 4, 5})});
+  const fx::Bytes file = fx::BuildTransition({{8, 1, runs}});
+  dst.DrawRle(&pool, 7, 3, ByteSpan(file), 0);
+  const uint16_t F = kFill;
+  ExpectRow(3, {F, F, F, F, F, F, F, Pool(10), Pool(11), Pool(12)});
+  dst.Clear(kFill);
+  dst.DrawRle(&pool, -3, -1, ByteSpan(fx::BuildTransition({{8, 2, Cat({runs, runs})}})), 0);
+  ExpectRow(0, {Pool(13), F, Pool(3), Pool(4), Pool(5), F, F, F, F, F});
+}
+
+TEST_F(Transition, FramesAndMalformedFiles) {
+  using fx::Cat;
+  const fx::Bytes one = fx::FbxRepeat(4, 2), two = fx::FbxRepeat(4, 3);
+  const fx::Bytes file = fx::BuildTransition({{4, 1, one}, {4, 1, two}});
+  struct Case {
+    const char* what;
+    fx::Bytes file;
+    int frame;
+    int painted;  // pixels of row 0 painted, from the left
+    uint32_t number;
+  };
+  const std::vector<Case> cases = {
+      {"frame 0", file, 0, 4, 2},
+      {"frame 1", file, 1, 4, 3},
+      {"frame past the count", file, 2, 0, 0},
+      {"negative frame", file, -1, 0, 0},
+      {"count 0", fx::BuildTransition({{4, 1, one}}, 0), 0, 0, 0},
+      {"count past the entries", fx::BuildTransition({{4, 1, one}}, 5), 3, 0, 0},
+      {"number cut short", fx::Bytes(file.begin(), file.end() - 2), 1, 0, 0},
+      {"list cut short", fx::BuildTransition({{4, 1, {0x83, 9, 0, 0, 0, 9}}}), 0, 1, 9},
+      {"width 0", fx::BuildTransition({{0, 1000000, one}}), 0, 0, 0},
+      {"rows past the data", fx::BuildTransition({{4, 1000000, one}}), 0, 4, 2},
+  };
+  for (const Case& c : cases) {
+    dst.Clear(kFill);
+    dst.DrawRle(&pool, 0, 0, ByteSpan(c.file), c.frame);
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(dst.GetPixel(x, 0), x < c.painted ? Pool(c.number) : kFill) << c.what << " at " << x;
+    ExpectRow(1, std::vector<uint16_t>(10, kFill));
+  }
 }
 
 }  // namespace

@@ -447,3 +447,59 @@ void clImage::DrawLine(int32_t x1, int32_t y1, int32_t r1, int32_t g1, int32_t b
     }
   }
 }
+
+void clImage::DrawRle(const clImage* pool, int32_t x, int32_t y, ByteSpan file, int32_t frame) {
+  if (!pixels_ || bpp_ != 2 || !pool || !pool->pixels_ || pool->bpp_ != 2) return;
+  LeReader r{file};
+  const uint32_t count = r.U32(0);
+  if (!r.ok || frame < 0 || static_cast<uint32_t>(frame) >= count) return;
+  const size_t entry = 4 + 16 * static_cast<size_t>(frame);
+  const uint32_t width = r.U32(entry), rows = r.U32(entry + 4), start = r.U32(entry + 12);
+  if (!r.ok || width == 0) return;
+  const uint16_t* from = static_cast<const uint16_t*>(pool->pixels_);
+  const uint64_t poolSize = static_cast<uint64_t>(pool->width_) * static_cast<uint64_t>(pool->height_);
+  size_t p = start;
+  for (uint32_t row = 0; row < rows; ++row) {
+    const int64_t dy = static_cast<int64_t>(y) + row;
+    uint16_t* line = (dy >= 0 && dy < height_) ? Row<uint16_t>(pixels_, width_, static_cast<int32_t>(dy)) : nullptr;
+    auto put = [&](uint32_t col, uint32_t index) {
+      const int64_t dx = static_cast<int64_t>(x) + col;
+      if (line && dx >= 0 && dx < width_ && index < poolSize) line[dx] = from[index];
+    };
+    // Runs are taken as they are: one may run past the frame's width.
+    uint32_t col = 0;
+    while (col < width) {
+      if (p >= file.size()) return;
+      const uint8_t b = file[p];
+      const uint32_t n = (b & 63u) + 1;
+      switch (b >> 6) {
+        case 0: {
+          const uint32_t index = r.U32(p + 1);
+          if (!r.ok) return;
+          for (uint32_t k = 0; k < n; ++k) put(col + k, index + k);
+          p += 5;
+          break;
+        }
+        case 1:
+          p += 1;
+          break;
+        case 2:
+          for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t index = r.U32(p + 1 + 4 * k);
+            if (!r.ok) return;
+            put(col + k, index);
+          }
+          p += 1 + 4 * static_cast<size_t>(n);
+          break;
+        default: {
+          const uint32_t index = r.U32(p + 1);
+          if (!r.ok) return;
+          for (uint32_t k = 0; k < n; ++k) put(col + k, index);
+          p += 5;
+          break;
+        }
+      }
+      col += n;
+    }
+  }
+}

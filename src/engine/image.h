@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/types.h"
+
 class clImage {
  public:
   clImage() = default;
@@ -51,6 +53,10 @@ class clImage {
                 const int32_t cornerY[4]);
   void DrawLine(int32_t x1, int32_t y1, int32_t r1, int32_t g1, int32_t b1, int32_t x2, int32_t y2, int32_t r2,
                 int32_t g2, int32_t b2, int32_t dotW, int32_t dotH);
+  // Paints frame `frame` of a screen-transition file with its top-left corner
+  // at (x, y), taking pixels from the pool by their pixel number. Pixels that
+  // fall outside this image and numbers outside the pool are not drawn.
+  void DrawRle(const clImage* pool, int32_t x, int32_t y, ByteSpan file, int32_t frame);
 
  private:
   void* pixels_ = nullptr;
