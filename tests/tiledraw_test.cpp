@@ -516,3 +516,120 @@ TEST(MixTables, LightModesNeedTheHandedOverTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TileRle, EveryRunLengthWritesExactlyItsPixels) {
+  // A 66-wide row: one transparent pixel, a run of n, transparent to the end.
+  clImage img;
+  ASSERT_TRUE(img.Create(68, 3, 2));
+  for (int n = 1; n <= 64; ++n) {
+    std::vector<uint16_t> lit(n);
+    for (int i = 0; i < n; ++i) lit[i] = static_cast<uint16_t>(0x100 + i);
+    for (bool repeat : {false, true}) {
+      const fx::Bytes tile = Cat({RleSkip(1), repeat ? RleRepeat(n, 0x7777) : RleLiteral(lit), RleSkip(65 - n)});
+      ASSERT_EQ(TileRleSize(ByteSpan(tile), 66, 1), tile.size());
+      img.Clear(kGrey8);
+      DrawTileRle(ByteSpan(tile), 66, 1, &img, 1, 1, 0, {});
+      for (int x = 0; x < 68; ++x) {
+        const bool inRun = x >= 2 && x < 2 + n;
+        const uint16_t want = !inRun ? kGrey8 : repeat ? 0x7777 : static_cast<uint16_t>(0x100 + x - 2);
+        ASSERT_EQ(img.GetPixel(x, 1), want) << "n " << n << (repeat ? " repeat" : " literal") << " at " << x;
+      }
+    }
+  }
+}
+
+TEST(TileRle, EncodedGridsDrawBackExactly) {
+  // Grids of every run kind: zeros stay the destination, the rest shows.
+  ASSERT_TRUE(BuildMixTables());
+  uint32_t seed = 1;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  clImage img;
+  ASSERT_TRUE(img.Create(52, 52, 2));
+  for (int round = 0; round < 20; ++round) {
+    std::vector<uint16_t> grid(48 * 48);
+    for (size_t i = 0; i < grid.size();) {
+      const size_t len = std::min<size_t>(grid.size() - i, 1 + next() % 70);
+      const int kind = next() % 3;
+      const uint16_t flat = static_cast<uint16_t>(1 + next() % 0x7FFE);
+      for (size_t k = 0; k < len; ++k, ++i) grid[i] = kind == 0 ? 0 : kind == 1 ? flat : static_cast<uint16_t>(1 + next() % 0x7FFE);
+    }
+    const fx::Bytes tile = fx::EncodeTile(grid, 48, 48);
+    ASSERT_EQ(TileRleSize(ByteSpan(tile), 48, 48), tile.size());
+    img.Clear(kGrey8);
+    DrawTileRle(ByteSpan(tile), 48, 48, &img, 2, 2, 0, {});
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const uint16_t g = grid[y * 48 + x];
+        ASSERT_EQ(img.GetPixel(2 + x, 2 + y), g ? g : kGrey8) << round << ": " << x << "," << y;
+      }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TileBlend, AGivenTableIsTheOneUsed) {
+  // A table whose every entry is 7: blends give (7,7,7) whatever the pixels.
+  ASSERT_TRUE(BuildMixTables());
+  std::vector<uint8_t> sevens(17 * 1024, 7);
+  struct Case {
+    int mode;
+    intptr_t p2;
+    int blended;  // pixels of the 3-pixel row that become (7,7,7), from the left
+  };
+  const Case cases[] = {{1, 0, 2}, {7, 0x7FFF, 2}, {8, 0x7FFF, 2}, {4, 0x001F, 2}, {4, 0x801F, 3}, {13, 0, 2}};
+  for (const Case& c : cases) {
+    clImage img;
+    ASSERT_TRUE(img.Create(5, 3, 2));
+    img.Clear(kGrey8);
+    EffectParams p;
+    p[0] = reinterpret_cast<intptr_t>(sevens.data());
+    p[1] = c.mode == 13 ? reinterpret_cast<intptr_t>(gMaxChannelTable) : 5;
+    p[2] = c.p2;
+    // Opaque, opaque, transparent: a mode 4 tint with the flag covers all three.
+    DrawTileRle(ByteSpan(Cat({RleRepeat(2, 0x4210), RleSkip(1)})), 3, 1, &img, 1, 1, c.mode, p);
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(img.GetPixel(1 + x, 1), x < c.blended ? 0x1CE7 : kGrey8) << c.mode << " " << x;
+  }
+}
+
+TEST(TileBlend, EveryLevelAndChannelPairFollowsTheRule) {
+  // Mode 1 over a row of 32 x 32 channel pairs: red x over y, green and blue
+  // the other way round, checked against (d*L + s*(16-L)) >> 4.
+  ASSERT_TRUE(BuildMixTables());
+  clImage img;
+  ASSERT_TRUE(img.Create(34, 34, 2));
+  std::vector<uint16_t> src(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) src[y * 32 + x] = static_cast<uint16_t>((y << 10) | (x << 5) | (31 - y));
+  // Literal pixels may be black; encode each row as one literal of 32.
+  fx::Bytes tile;
+  for (int y = 0; y < 32; ++y) {
+    const fx::Bytes row = RleLiteral(std::vector<uint16_t>(src.begin() + y * 32, src.begin() + (y + 1) * 32));
+    tile.insert(tile.end(), row.begin(), row.end());
+  }
+  for (int level = 0; level <= 16; ++level) {
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) img.PutPixel(1 + x, 1 + y, static_cast<uint16_t>((x << 10) | (y << 5) | x));
+    EffectParams p;
+    p[0] = reinterpret_cast<intptr_t>(gAlphaTable);
+    p[1] = level;
+    DrawTileRle(ByteSpan(tile), 32, 32, &img, 1, 1, 1, p);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        // d = (x, y, x), s = (y, x, 31 - y)
+        const int r = (x * level + y * (16 - level)) >> 4;
+        const int g = (y * level + x * (16 - level)) >> 4;
+        const int b = (x * level + (31 - y) * (16 - level)) >> 4;
+        ASSERT_EQ(img.GetPixel(1 + x, 1 + y), (r << 10) | (g << 5) | b) << level << ": " << x << "," << y;
+      }
+  }
+}
+
+}  // namespace

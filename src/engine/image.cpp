@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/rgb555.h"
+
 namespace {
 
 // A clipped two-image rectangle: source corner, destination corner and size.
@@ -48,10 +50,10 @@ bool ClipRect(int32_t imgW, int32_t imgH, int64_t x, int64_t y, int64_t w, int64
   return true;
 }
 
-inline int32_t Red(uint16_t c) { return (c >> 10) & 31; }
-inline int32_t Green(uint16_t c) { return (c >> 5) & 31; }
-inline int32_t Blue(uint16_t c) { return c & 31; }
-inline uint16_t Rgb(int32_t r, int32_t g, int32_t b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+using rgb555::Blue;
+using rgb555::Green;
+using rgb555::Red;
+constexpr auto Rgb = rgb555::Make;
 
 inline int32_t FloorMod(int32_t v, int32_t m) {
   int32_t r = v % m;
@@ -242,14 +244,12 @@ bool clImage::AlphaBlit(const clImage* src, int32_t sx, int32_t sy, int32_t w, i
   if (!gAlphaTable) return false;
   Rect2 r;
   if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
-  const uint8_t* t = gAlphaTable + FloorMod(level, 17) * 1024;
+  // The table's values, worked out for all three channels at once.
+  const int32_t l = FloorMod(level, kAlphaLevels);
   for (int32_t j = 0; j < r.h; ++j) {
     const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
     uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
-    for (int32_t i = 0; i < r.w; ++i) {
-      const uint16_t a = d[i], b = s[i];
-      d[i] = Rgb(t[(Red(a) << 5) | Red(b)], t[(Green(a) << 5) | Green(b)], t[(Blue(a) << 5) | Blue(b)]);
-    }
+    for (int32_t i = 0; i < r.w; ++i) d[i] = rgb555::Alpha(l, d[i], s[i]);
   }
   return true;
 }

@@ -5,21 +5,18 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/rgb555.h"
+
 namespace {
 
 const uint8_t* gTileBright = nullptr;
 const uint8_t* gTileAdd = nullptr;
 
 inline uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline int32_t Red(uint16_t c) { return (c >> 10) & 31; }
-inline int32_t Green(uint16_t c) { return (c >> 5) & 31; }
-inline int32_t Blue(uint16_t c) { return c & 31; }
-inline uint16_t Rgb(int32_t r, int32_t g, int32_t b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
-
-// Per channel t[32 * a + b] of a 32 x 32 table.
-inline uint16_t Mix(const uint8_t* t, uint16_t a, uint16_t b) {
-  return Rgb(t[(Red(a) << 5) | Red(b)], t[(Green(a) << 5) | Green(b)], t[(Blue(a) << 5) | Blue(b)]);
-}
+using rgb555::Blue;
+using rgb555::Green;
+using rgb555::Red;
+constexpr auto Rgb = rgb555::Make;
 
 // Grey of modes 3 and 8: g in all three channels.
 inline uint16_t Grey(uint16_t s, int32_t addend) {
@@ -159,20 +156,33 @@ void Run(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitc
   WalkTile(tile, tw, th, origin, pitch, op);
 }
 
+// Blending through a translucency table given as a parameter: block l at
+// (a, b) per channel. When the table is gAlphaTable its values are worked
+// out directly, all three channels at once.
+struct TableMixer {
+  const uint8_t* table;
+  uint16_t operator()(int32_t l, uint16_t a, uint16_t b) const { return rgb555::MixTable(table + l * 1024, a, b); }
+};
+struct AlphaMixer {
+  uint16_t operator()(int32_t l, uint16_t a, uint16_t b) const { return rgb555::Alpha(l, a, b); }
+};
+
 // Mode 4: opaque pixels blend the colour with the source; with the flag the
 // transparent ones blend it with the destination.
+template <class M>
 struct TintBoxOp {
-  const uint8_t* block;
+  M mix;
+  int32_t level;
   uint16_t colour;
   bool wholeBox;
   void Clear(uint16_t* d, int32_t m) {
     if (!wholeBox) return;
-    for (int32_t i = 0; i < m; ++i) d[i] = Mix(block, colour, d[i]);
+    for (int32_t i = 0; i < m; ++i) d[i] = mix(level, colour, d[i]);
   }
   void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
-    for (int32_t i = 0; i < m; ++i) d[i] = Mix(block, colour, Load16(p + 2 * i));
+    for (int32_t i = 0; i < m; ++i) d[i] = mix(level, colour, Load16(p + 2 * i));
   }
-  void Repeat(uint16_t* d, int32_t m, uint16_t s) { std::fill(d, d + m, Mix(block, colour, s)); }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) { std::fill(d, d + m, mix(level, colour, s)); }
 };
 
 // Mode 17: the pixel of another image at the same position.
@@ -288,6 +298,54 @@ void DrawMirrored(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x
   }
 }
 
+// The modes that blend through the translucency table (1, 4, 7, 8, 13).
+template <class M>
+void DrawBlend(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch, int32_t mode,
+               const EffectParams& prm, M mix) {
+  const int32_t l = Clamp(prm[1], 0, kAlphaLevels - 1);
+  switch (mode) {
+    case 1:
+      Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t s) { return mix(l, d, s); }});
+      break;
+    case 4: {
+      const uint16_t c = static_cast<uint16_t>(prm[2]);
+      TintBoxOp<M> op{mix, l, static_cast<uint16_t>(c & 0x7FFF), (c & 0x8000) != 0};
+      WalkTile(tile, tw, th, origin, pitch, op);
+      break;
+    }
+    case 7: {
+      const uint16_t v = static_cast<uint16_t>(prm[2]);
+      Run(tile, tw, th, origin, pitch,
+          WithDest{[=](uint16_t d, uint16_t s) { return mix(l, d, static_cast<uint16_t>(s ^ v)); }});
+      break;
+    }
+    case 8: {
+      const intptr_t m = prm[2], c = prm[3];
+      if (m & 0x8000) {
+        const int32_t add = static_cast<int32_t>(c & 31);
+        Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t s) { return mix(l, d, Grey(s, add)); }});
+      } else {
+        const uint16_t mask = static_cast<uint16_t>(m), add = static_cast<uint16_t>(c * 1057);
+        Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t s) {
+              return mix(l, d, static_cast<uint16_t>((s + add) & mask));
+            }});
+      }
+      break;
+    }
+    case 13: {
+      // The level comes from the source's brightest channel.
+      const uint16_t* maxc = reinterpret_cast<const uint16_t*>(prm[1]);
+      if (!maxc) return;
+      Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t s) {
+            return mix(std::min<int32_t>(maxc[s & 0x7FFF] >> 1, kAlphaLevels - 1), d, s);
+          }});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void SetTileMixTables(const uint8_t* bright, const uint8_t* add) {
@@ -311,19 +369,26 @@ void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x,
   uint16_t* origin = dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x;
   auto table8 = [&](size_t i) { return reinterpret_cast<const uint8_t*>(prm[i]); };
   auto table16 = [&](size_t i) { return reinterpret_cast<const uint16_t*>(prm[i]); };
-  auto level = [&](size_t i) { return Clamp(prm[i], 0, kAlphaLevels - 1); };
   auto bright = [&](size_t i) { return gTileBright + Clamp(prm[i], 0, kBrightRows - 1) * 32; };
 
   switch (mode) {
+    case 1:
+    case 4:
+    case 7:
+    case 8:
+    case 13: {
+      const uint8_t* table = table8(0);
+      if (!table) return;
+      if (table == gAlphaTable) {
+        DrawBlend(tile, tw, th, origin, pitch, mode, prm, AlphaMixer{});
+      } else {
+        DrawBlend(tile, tw, th, origin, pitch, mode, prm, TableMixer{table});
+      }
+      break;
+    }
     case 0: {
       CopyOp op;
       WalkTile(tile, tw, th, origin, pitch, op);
-      break;
-    }
-    case 1: {
-      if (!table8(0)) return;
-      const uint8_t* blk = table8(0) + level(1) * 1024;
-      Run(tile, tw, th, origin, pitch, WithDest{[blk](uint16_t d, uint16_t s) { return Mix(blk, d, s); }});
       break;
     }
     case 3: {
@@ -339,41 +404,9 @@ void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x,
       }
       break;
     }
-    case 4: {
-      if (!table8(0)) return;
-      const uint16_t c = static_cast<uint16_t>(prm[2]);
-      TintBoxOp op{table8(0) + level(1) * 1024, static_cast<uint16_t>(c & 0x7FFF), (c & 0x8000) != 0};
-      WalkTile(tile, tw, th, origin, pitch, op);
-      break;
-    }
     case 6: {
       const uint16_t v = static_cast<uint16_t>(prm[0]);
       Run(tile, tw, th, origin, pitch, Source{[v](uint16_t s) { return static_cast<uint16_t>(s ^ v); }});
-      break;
-    }
-    case 7: {
-      if (!table8(0)) return;
-      const uint8_t* blk = table8(0) + level(1) * 1024;
-      const uint16_t v = static_cast<uint16_t>(prm[2]);
-      Run(tile, tw, th, origin, pitch,
-          WithDest{[blk, v](uint16_t d, uint16_t s) { return Mix(blk, d, static_cast<uint16_t>(s ^ v)); }});
-      break;
-    }
-    case 8: {
-      if (!table8(0)) return;
-      const uint8_t* blk = table8(0) + level(1) * 1024;
-      const intptr_t m = prm[2];
-      const intptr_t c = prm[3];
-      if (m & 0x8000) {
-        const int32_t add = static_cast<int32_t>(c & 31);
-        Run(tile, tw, th, origin, pitch,
-            WithDest{[blk, add](uint16_t d, uint16_t s) { return Mix(blk, d, Grey(s, add)); }});
-      } else {
-        const uint16_t mask = static_cast<uint16_t>(m), add = static_cast<uint16_t>(c * 1057);
-        Run(tile, tw, th, origin, pitch, WithDest{[blk, mask, add](uint16_t d, uint16_t s) {
-              return Mix(blk, d, static_cast<uint16_t>((s + add) & mask));
-            }});
-      }
       break;
     }
     case 9: {
@@ -407,16 +440,6 @@ void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x,
       const int32_t cr = bc[Red(c)], cg = bc[Green(c)], cb = bc[Blue(c)];
       Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t) {
             return Rgb(add[(bd[Red(d)] << 5) | cr], add[(bd[Green(d)] << 5) | cg], add[(bd[Blue(d)] << 5) | cb]);
-          }});
-      break;
-    }
-    case 13: {
-      const uint8_t* alpha = table8(0);
-      const uint16_t* maxc = table16(1);
-      if (!alpha || !maxc) return;
-      Run(tile, tw, th, origin, pitch, WithDest{[alpha, maxc](uint16_t d, uint16_t s) {
-            const int32_t l = std::min<int32_t>(maxc[s & 0x7FFF] >> 1, kAlphaLevels - 1);
-            return Mix(alpha + l * 1024, d, s);
           }});
       break;
     }
