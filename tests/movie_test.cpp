@@ -488,6 +488,29 @@ TEST(FfmpegMovie, FilesThatAreNoMovie) {
   EXPECT_EQ(library.Open(notMovie.dir + "/missing.mov"), nullptr);
 }
 
+std::string Base64(const fx::Bytes& b) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < b.size(); i += 3) {
+    const uint32_t v = (b[i] << 16) | ((i + 1 < b.size() ? b[i + 1] : 0) << 8) | (i + 2 < b.size() ? b[i + 2] : 0);
+    out += k[(v >> 18) & 63];
+    out += k[(v >> 12) & 63];
+    out += i + 1 < b.size() ? k[(v >> 6) & 63] : '=';
+    out += i + 2 < b.size() ? k[v & 63] : '=';
+  }
+  return out;
+}
+
+TEST(FfmpegMovie, APathIsAlwaysALocalFileName) {
+  const fx::Bytes avi = fx::BuildAvi(fx::SolidFrames({0xFF0000}));
+  plat::FfmpegMovieLibrary library;
+  // Read as an address, this would be a whole movie inside the name.
+  EXPECT_EQ(library.Open("data:video/avi;base64," + Base64(avi)), nullptr);
+  // A colon inside a real file name is just a character.
+  TempFile clip(avi, "Logo:1.avi");
+  EXPECT_NE(library.Open(clip.path), nullptr);
+}
+
 // The whole way: a generated clip played by the engine, presented in RGB565.
 TEST(FfmpegMovie, PlayedByTheEngine) {
   qt::HarnessOptions options;

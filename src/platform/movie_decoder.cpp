@@ -56,8 +56,15 @@ class FfmpegMovie : public Movie {
   }
 
   bool Open(const std::string& path) {
+    // Movies are local files only: the name is never read as a network or
+    // other protocol address, and nothing inside the file may reach one.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return false;
+    const std::string url = "file:" + path;
+    const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return false;
     format_.reset(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0) return false;
     videoIndex_ = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
