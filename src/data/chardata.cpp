@@ -35,9 +35,12 @@ constexpr size_t kStatesOffset = 44;
 constexpr size_t kSkillsOffset = 204;
 constexpr size_t kKeyOffset = 268;
 
+// Sums and products in 32-bit arithmetic: results past the range wrap around.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
+
 // value * num / den in the record's 32-bit arithmetic, truncating toward zero.
 int32_t Scale(int32_t value, int32_t num, int32_t den) {
-  return static_cast<int32_t>(static_cast<int64_t>(value) * num / den);
+  return Wrap(static_cast<int64_t>(value) * num / den);
 }
 
 // Rows of the resistance and status tables; -1 = none.
@@ -335,18 +338,19 @@ int32_t clCharData::Compute(int32_t no) const {
       return Scale(Compute(attr::kDefenceFactor), v, 100);
     }
     case attr::kHitRate: {
-      int32_t v = Stored(attr::kAgility) / 4 + Compute(attr::kHitBonus) + itemSum(itemcmd::kHit) + propertyQuarter();
+      int64_t v = int64_t{Stored(attr::kAgility) / 4} + Compute(attr::kHitBonus) + itemSum(itemcmd::kHit) + propertyQuarter();
       if (Stored(attr::kLeaderNear) != 0) v += 10;
       if (Stored(attr::kFoeFlag11Near) != 0) v -= 20;
-      return v;
+      return Wrap(v);
     }
     case attr::kDoubleRate: return itemSum(itemcmd::kDoubleRate);
     case attr::kCriticalRate: return gClassData.GetData(cls, clClassData::kCritical) + itemSum(itemcmd::kCriticalRate);
     case attr::kEvasion: {
-      int32_t v = (Stored(attr::kAgility) + Compute(attr::kHitBonus)) / 4 + itemSum(itemcmd::kEvasion) + propertyQuarter();
+      int64_t v = int64_t{Wrap(int64_t{Stored(attr::kAgility)} + Compute(attr::kHitBonus)) / 4} + itemSum(itemcmd::kEvasion) +
+                  propertyQuarter();
       if (Stored(attr::kLeaderNear) != 0) v += 10;
       if (Stored(attr::kFoeFlag11Near) != 0) v -= 15;
-      return v;
+      return Wrap(v);
     }
     case attr::kMagicPower: {
       int32_t v = percentChain(Stored(attr::kMagic), itemcmd::kMagic, clProperty::kMagic);
@@ -354,9 +358,9 @@ int32_t clCharData::Compute(int32_t no) const {
       return Scale(Compute(attr::kMagicFactor), v, 100);
     }
     case attr::kMovement: {
-      int32_t v = Stored(attr::kBaseMove) + itemSum(itemcmd::kMove) + Compute(attr::kMoveBonus);
+      int64_t v = int64_t{Stored(attr::kBaseMove)} + itemSum(itemcmd::kMove) + Compute(attr::kMoveBonus);
       eachProperty([&](int32_t s) { v += gProperty.GetData(s, clProperty::kMove); });
-      return std::clamp(v, 0, 16);
+      return std::clamp(Wrap(v), 0, 16);
     }
     case attr::kMaxHP: return percentChain(Stored(attr::kBaseMaxHP), itemcmd::kMaxHP, clProperty::kMaxHP);
     case attr::kMaxMP: return percentChain(Stored(attr::kBaseMaxMP), itemcmd::kMaxMP, clProperty::kMaxMP);
