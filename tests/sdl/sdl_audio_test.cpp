@@ -150,14 +150,22 @@ class DiskAudioTest : public ::testing::Test {
     gBaseDir.clear();
     std::filesystem::remove_all(dir_);
   }
-  // Lets the device run, closes it and reads what it wrote.
-  std::vector<int16_t> RunAndRead(int ms) {
-    SDL_Delay(static_cast<Uint32>(ms));
-    plat::ShutdownSdlMedia();
+  std::vector<int16_t> Read() const {
     const fx::Bytes raw = fx::ReadFile(file_);
     std::vector<int16_t> s(raw.size() / 2);
     for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(raw[i * 2] | (raw[i * 2 + 1] << 8));
     return s;
+  }
+  // Lets the device run until it has written `after` values past the first
+  // sound (at most five seconds), closes it and reads what it wrote.
+  std::vector<int16_t> RunAndRead(size_t after) {
+    for (int waited = 0; waited < 5000; waited += 20) {
+      SDL_Delay(20);
+      const std::vector<int16_t> s = Read();
+      if (FirstSound(s) + after < s.size()) break;
+    }
+    plat::ShutdownSdlMedia();
+    return Read();
   }
   static size_t FirstSound(const std::vector<int16_t>& s) {
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
@@ -176,7 +184,7 @@ TEST_F(DiskAudioTest, EffectsPlayThroughTheDevice) {
     EXPECT_EQ(PlayPcm(c.format.channels, c.format.bitsPerSample, c.format.samplesPerSecond, c.pcm.data(),
                       static_cast<int32_t>(c.pcm.size())),
               0);
-    const std::vector<int16_t> s = RunAndRead(120);
+    const std::vector<int16_t> s = RunAndRead(c.expected.size() + 64);
     const size_t at = FirstSound(s);
     ASSERT_LT(at + c.expected.size() + 64, s.size());
     std::vector<int16_t> got(s.begin() + static_cast<std::ptrdiff_t>(at),
@@ -192,7 +200,7 @@ TEST_F(DiskAudioTest, AWaveFileThroughTheDevice) {
   ASSERT_TRUE(InitSound());
   const fx::Bytes wav = fx::SimpleWave(2, 44100, 16, fx::Pcm16({1200, -1200, 2400, -2400}));
   EXPECT_EQ(PlayWave(wav), 0);
-  const std::vector<int16_t> s = RunAndRead(120);
+  const std::vector<int16_t> s = RunAndRead(6);
   const size_t at = FirstSound(s);
   ASSERT_LT(at + 6, s.size());
   EXPECT_EQ(std::vector<int16_t>(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(at + 6)),
@@ -210,7 +218,7 @@ TEST_F(DiskAudioTest, MusicLoopsOnTheDevice) {
   ASSERT_TRUE(InitMusic());
   PlayMusic(2);
   EXPECT_EQ(GetMusicTrack(), 2);
-  const std::vector<int16_t> s = RunAndRead(1500);
+  const std::vector<int16_t> s = RunAndRead(44100 * 2 + 200);
   const size_t at = FirstSound(s);
   ASSERT_LT(at + 44100 * 2, s.size());
   // Every 100-sample stretch after the start holds the tone, across the loop
