@@ -105,6 +105,11 @@ class ManySquares : public clProcess {
   std::vector<int32_t> depths_;
 };
 
+// A picture like a game's: colours that change gradually across the view.
+uint16_t PictureColour(int32_t x, int32_t y) {
+  return static_cast<uint16_t>((((x / 8) & 31) << 10) | (((y / 8) & 31) << 5) | (((x + y) / 16) & 31));
+}
+
 // The engine started on the bench display (without data: the start ends at
 // the banks, the display and the work images are ready).
 void StartEngine(bool rgb565) {
@@ -114,9 +119,9 @@ void StartEngine(bool rgb565) {
   SetDefaults();
   gEngine.Init(nullptr);
   ClearLog();
-  // A picture worth converting: every colour once, over and over.
   uint16_t* px = gScreen.GetPixels();
-  for (int32_t i = 0; i < gScreen.GetWidth() * gScreen.GetHeight(); ++i) px[i] = static_cast<uint16_t>(i * 37);
+  for (int32_t y = 0; y < gScreen.GetHeight(); ++y)
+    for (int32_t x = 0; x < gScreen.GetWidth(); ++x) px[y * gScreen.GetWidth() + x] = PictureColour(x, y);
 }
 
 void StopEngine() {
@@ -130,7 +135,8 @@ struct SdlConversion {
   SDL_Surface* from = nullptr;
   SDL_Surface* to = nullptr;
   SdlConversion() {
-    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint16_t>((i * 37) & 0x7FFF);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) src[static_cast<size_t>(y) * kW + x] = PictureColour(x, y);
     from = SDL_CreateRGBSurfaceWithFormatFrom(src.data(), kW, kH, 16, kW * 2, SDL_PIXELFORMAT_RGB555);
     to = SDL_CreateRGBSurfaceWithFormatFrom(dst.data(), kW, kH, 16, kW * 2, SDL_PIXELFORMAT_RGB565);
   }
