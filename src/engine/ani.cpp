@@ -27,9 +27,10 @@ struct Scratch {
 };
 Scratch gScratch[2];
 
-// The largest work picture a whole-sprite mode makes (a sprite bigger than
-// this is not drawn in those modes).
-constexpr int64_t kMaxWorkPixels = int64_t{1} << 24;
+// The largest work picture a whole-sprite mode makes: 2048 x 2048 pixels
+// (a full-screen layer scaled to double size needs 1472 x 1152). A sprite
+// needing more is not drawn in those modes.
+constexpr int64_t kMaxWorkPixels = int64_t{1} << 22;
 
 bool FitsWork(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= kMaxWorkPixels; }
 
@@ -370,6 +371,8 @@ void clAni::DrawRowOffsets(clImage* dst, int32_t x, int32_t y, const SpriteGrid&
   // past the work picture: with row offsets it draws unscaled.
   if (mode == 2) mode = 0;
   clImage* work = gScratch[0].Get(W + 2, H + 2);
+  // Cleared first, so rows outside the table and the border read the same
+  // (transparent) neighbours every time.
   work->Clear(0);
   const int32_t dstH = dst->GetHeight();
   auto rowIndex = [&](int32_t i) { return int64_t{partY} + i; };
