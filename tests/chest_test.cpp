@@ -2,14 +2,19 @@
 // drawing; and the scene's bank cache they take their pictures from.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/scene.h"
+#include "data/basedata.h"
+#include "data/chardata.h"
 #include "data/chest.h"
+#include "data/classdata.h"
 #include "data/flagmap.h"
+#include "data/icon.h"
 #include "data/itemdata.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -245,6 +250,92 @@ TEST_F(ChestTest, SceneChestsAreFreedWithTheMap) {
   EXPECT_EQ(gScene.GetChest(1), nullptr);
   gScene.ReleaseMap();
   EXPECT_EQ(gScene.GetChestCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The real engine, headless: a screen registers one unit and one chest every
+// frame the way the battle scene does, and the presented pictures show them.
+TEST(MapPiecesPlayThrough, UnitAndChestOnThePresentedPicture) {
+  qt::Harness h;
+  ASSERT_TRUE(h.Start());
+  fx::TableFiles t = fx::MinimalTables();
+  t.Set("BitMap.dat", fx::TableFile({fx::FlagRecord({"寶箱一", 0, 0})}));
+  ASSERT_TRUE(gFlagMap.LoadFrom(*t.Find("BitMap.dat")));
+  ASSERT_TRUE(ItemData.LoadFrom(*t.Find("Item.dat")));
+  ASSERT_TRUE(gBaseData.LoadFrom(*t.Find("BaseData.dat")));
+  ASSERT_TRUE(gClassData.LoadFrom(*t.Find("Class.dat")));
+  std::filesystem::create_directories(h.DataDir() + "/Icon");
+  ASSERT_TRUE(fx::WriteFile(h.DataDir() + "/Icon/chest03.sf2", ChestBank()));
+  gScene.SetMapForTests(13, 10);
+
+  constexpr uint16_t kBody = 0x03E0;
+  fx::Sf2Bank body;
+  const int32_t sprite = body.AddSprite(1, 1, {static_cast<uint16_t>(body.AddSolidTile(kBody))});
+  for (int g = 0; g < 8; ++g) {
+    body.AddSpriteFrame(sprite, 274, 231);
+    body.groups[g] = 1;
+  }
+  UnitRecord rec;
+  rec.x = 2 * 48;
+  rec.y = 3 * 48;
+  rec.scrollX = gScene.GetViewXPtr();
+  rec.scrollY = gScene.GetViewYPtr();
+  rec.chr.SetData(attr::kBaseId, 0);
+  rec.chr.SetData(attr::kPresent, 1);
+  rec.chr.SetData(attr::kCamp, 1);
+  auto unit = std::make_unique<clIcon>();
+  ASSERT_TRUE(unit->Init(std::make_shared<const Bytes>(fx::BuildSf2(body)), rec));
+  clIcon* u = unit.get();
+  gScene.AddIcon(std::move(unit));
+  ChestRecord chestRec;
+  ASSERT_TRUE(ReadChestRecord(fx::BuildChestRecord({.picture = 3, .kind = 1, .money = 40, .flag = "寶箱一"}),
+                              chestRec));
+  auto chest = std::make_unique<clChest>();
+  ASSERT_TRUE(chest->Setup(5, 3, gScene.GetViewXPtr(), gScene.GetViewYPtr(), chestRec));
+  clChest* c = chest.get();
+  gScene.AddChest(std::move(chest));
+
+  qt::RecordingProcess screen("Map", nullptr);
+  screen.onEnterDrawList = [&] {
+    gEngine.AddDraw(&screen, INT32_MIN);  // the map picture under everything
+    c->EnterDrawList();
+    u->EnterDrawList();
+  };
+  screen.onDraw = [] { gScreen.Clear(0); };
+  screen.onPostUpdate = [&] {
+    c->PostUpdate();
+    u->PostUpdate();
+  };
+  gEngine.SetProcess(&screen);
+
+  // The presented picture is the work image's inner view: map pixels with
+  // the view at the origin.
+  auto at = [&](int32_t x, int32_t y) { return h.LastPresented()->At(x, y); };
+  h.RunFrames(2);
+  ASSERT_NE(h.LastPresented(), nullptr);
+  EXPECT_EQ(at(2 * 48 + 20, 3 * 48 + 20), kBody);
+  EXPECT_EQ(at(5 * 48 + 20, 3 * 48 + 20), kClosedColour);
+  EXPECT_EQ(at(3 * 48 + 20, 3 * 48 + 20), 0);
+
+  // Scrolling the view moves both by the same amount.
+  gScene.SetViewPos(48, 0);
+  h.RunFrames(1);
+  EXPECT_EQ(at(1 * 48 + 20, 3 * 48 + 20), kBody);
+  EXPECT_EQ(at(4 * 48 + 20, 3 * 48 + 20), kClosedColour);
+
+  // The unit acts (dimmed) and opens the chest: the open picture follows a frame later.
+  u->SetEnd(1);
+  c->SetOpened();
+  h.RunFrames(1);
+  EXPECT_NE(at(1 * 48 + 20, 3 * 48 + 20), kBody);
+  EXPECT_EQ(at(4 * 48 + 20, 3 * 48 + 20), kClosedColour);
+  h.RunFrames(1);
+  EXPECT_EQ(at(4 * 48 + 20, 3 * 48 + 20), kOpenColour);
+  EXPECT_EQ(gEngine.GetDrawCount(), 4);  // screen, chest, unit and its shadow
+  gEngine.SetProcess(nullptr);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include "battle/campaign.h"
 #include "battle/party.h"
+#include "battle/range.h"
 #include "battle/scene.h"
 #include "data/chardata.h"
 #include "data/icon.h"
 #include "data/itemdata.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "fixtures/table_builders.h"
 #include "fixtures/unit_builders.h"
@@ -571,6 +573,20 @@ TEST_F(SceneItems, GiveItemGoesToTheUnitOrTheBag) {
   }
   // No such unit.
   EXPECT_FALSE(gScene.GiveItem(5, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneTargetChosen, MakesTheSceneCurrentAgain) {
+  qt::ResetAllForTests();
+  qt::RecordingProcess other("Other", nullptr);
+  gEngine.SetProcess(&other);
+  RangeData range;
+  EXPECT_EQ(gScene.OnTargetChosen(range), 0);
+  EXPECT_EQ(gEngine.GetProcess(), &gScene);
+  qt::ResetAllForTests();
 }
 
 }  // namespace

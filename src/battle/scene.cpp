@@ -12,6 +12,7 @@
 #include "engine/datafile.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 
 clScene gScene;
 
@@ -225,11 +226,12 @@ void clScene::ReturnUnitsToParty(PartyList& party) const {
 }
 
 int32_t clScene::GetIconAt(int32_t x, int32_t y) const {
-  const int32_t col = x / kTile, row = y / kTile;
+  const int32_t tw = gSettings.tileWidth, th = gSettings.tileHeight;
+  const int32_t col = x / tw, row = y / th;
   for (int32_t i = 0; i < GetIconCount(); ++i) {
     const clIcon& icon = *icons_[i];
     if (icon.GetCharData()->GetData(attr::kPresent) == 0) continue;
-    if (icon.GetX() / kTile == col && icon.GetY() / kTile == row) return i;
+    if (icon.GetX() / tw == col && icon.GetY() / th == row) return i;
   }
   return -1;
 }
@@ -308,6 +310,9 @@ int32_t clScene::AddLayer(std::unique_ptr<clProcess> layer) {
 }
 
 // --- Tile grid ---
+
+int32_t clScene::GetMapWidth() const { return mapColumns_ * gSettings.tileWidth; }
+int32_t clScene::GetMapHeight() const { return mapRows_ * gSettings.tileHeight; }
 
 uint32_t clScene::GetLayerData(int32_t layer, int32_t x, int32_t y) const {
   if (layer < 0 || layer > 3) {

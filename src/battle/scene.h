@@ -125,8 +125,8 @@ class clScene : public clProcess {
 
   // --- The tile grid: four data layers per tile. ---
   // Map size in pixels.
-  int32_t GetMapWidth() const { return mapColumns_ * kTile; }
-  int32_t GetMapHeight() const { return mapRows_ * kTile; }
+  int32_t GetMapWidth() const;
+  int32_t GetMapHeight() const;
   // Map size in tiles.
   int32_t GetMapColumns() const { return mapColumns_; }
   int32_t GetMapRows() const { return mapRows_; }
@@ -142,7 +142,6 @@ class clScene : public clProcess {
   void ReleaseMap();
 
  private:
-  static constexpr int32_t kTile = 48;
   static constexpr size_t kTileHeader = 34;
 
   CampaignRecord campaign_;

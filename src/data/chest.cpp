@@ -7,9 +7,9 @@
 #include "data/itemdata.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 
 namespace {
-constexpr int32_t kTile = 48;
 // The body's frame origin lies this far up and left of the tile corner.
 constexpr int32_t kBodyOffsetX = 274, kBodyOffsetY = 231;
 }  // namespace
@@ -38,8 +38,8 @@ void WriteChestRecord(const ChestRecord& record, Bytes& out, size_t offset) {
 
 bool clChest::Setup(int32_t column, int32_t row, const int32_t* scrollX, const int32_t* scrollY,
                     const ChestRecord& record) {
-  x_ = column * kTile;
-  y_ = row * kTile;
+  x_ = column * gSettings.tileWidth;
+  y_ = row * gSettings.tileHeight;
   scrollX_ = scrollX;
   scrollY_ = scrollY;
   rec_ = record;
@@ -106,7 +106,7 @@ void clChest::PostUpdate() { ani_.StepInGroup(IsOpened() ? 1 : 0, 1); }
 
 void clChest::Draw() {
   if (!ani_.HasFile()) return;
-  const int32_t sx = x_ + kTile - kBodyOffsetX - (scrollX_ != nullptr ? *scrollX_ : 0);
-  const int32_t sy = y_ + kTile - kBodyOffsetY - (scrollY_ != nullptr ? *scrollY_ : 0);
+  const int32_t sx = x_ + gSettings.tileWidth - kBodyOffsetX - (scrollX_ != nullptr ? *scrollX_ : 0);
+  const int32_t sy = y_ + gSettings.tileHeight - kBodyOffsetY - (scrollY_ != nullptr ? *scrollY_ : 0);
   ani_.DrawFrame(&gScreen, sx, sy, -1, EffectParams{}, 0, true);
 }
