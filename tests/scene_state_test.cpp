@@ -481,6 +481,11 @@ TEST_F(SceneState, GetIconAtFindsTheLowestPresentUnitOnTheTile) {
   PlaceUnit(2, 3, 1);
   EXPECT_EQ(gScene.GetIconAt(2 * 48 + 47, 3 * 48), 1);
   EXPECT_EQ(gScene.GetIconAt(3 * 48, 3 * 48), -1);
+  // Left of the map is no tile, even though -1 / 48 rounds to column 0.
+  PlaceUnit(0, 0, 1);
+  EXPECT_EQ(gScene.GetIconAt(0, 0), 3);
+  EXPECT_EQ(gScene.GetIconAt(-1, 0), -1);
+  EXPECT_EQ(gScene.GetIconAt(5, -47), -1);
 }
 
 // A party of pieces found by person id.

@@ -226,6 +226,9 @@ void clScene::ReturnUnitsToParty(PartyList& party) const {
 }
 
 int32_t clScene::GetIconAt(int32_t x, int32_t y) const {
+  // A position left of or above the map is on no tile (division would round
+  // it onto column or row 0).
+  if (x < 0 || y < 0) return -1;
   const int32_t tw = gSettings.tileWidth, th = gSettings.tileHeight;
   const int32_t col = x / tw, row = y / th;
   for (int32_t i = 0; i < GetIconCount(); ++i) {
