@@ -521,6 +521,12 @@ TEST(FfmpegMovie, PlayedByTheEngine) {
   int64_t now = 0;
   plat::FfmpegMovieLibrary library([&now] { return now; });
   plat::SetMedia(plat::Media{nullptr, nullptr, &library});
+  struct Restore {
+    ~Restore() {
+      gMoviePlayer.Reset();
+      plat::SetMedia({});
+    }
+  } restore;
   qt::RecordingProcess title("title", nullptr);
   gEngine.SetProcess(&title);
   ASSERT_TRUE(gMoviePlayer.Play(clip.path, &title, true, 0));
@@ -536,8 +542,6 @@ TEST(FfmpegMovie, PlayedByTheEngine) {
   now = 80'000;
   h.RunFrames(1);  // the last frame ends it
   EXPECT_EQ(gEngine.GetProcess(), &title);
-  gMoviePlayer.Reset();
-  plat::SetMedia({});
 }
 
 }  // namespace
