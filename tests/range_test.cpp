@@ -660,6 +660,33 @@ TEST_F(RangeTest, PathTieBreaksOverAFreeTile) {
   }
 }
 
+TEST_F(RangeTest, LineFlagFirstTieIsMeasuredAgainstTheStartRow) {
+  // The target (type 0, free) shares its budget with its right neighbour, so
+  // the first step of the climb is a tie. Before any step the smallest
+  // deviation so far is the start's row number: a tie at deviation 0 wins
+  // from row 1 but not from row 0.
+  struct Case {
+    std::vector<std::string> map;
+    const char* path;
+  };
+  const Case cases[] = {
+      {{"0T 1 1 S"}, ""},
+      {{"9 9 9 9",
+        "0T 1 1 S"},
+       "LLL"},
+  };
+  for (const Case& c : cases) {
+    fx::RangeGrid g = fx::ParseRangeGrid(c.map);
+    RangeData rd = fx::MakeRange(g, 3);
+    rd.entryCost[0] = 0;
+    rd.entryCost[9] = 99;
+    rd.lineFlag = 1;
+    FindRange(rd);
+    EXPECT_EQ(FindPath(rd), static_cast<int32_t>(std::string(c.path).size()));
+    EXPECT_EQ(fx::PathLetters(rd), c.path);
+  }
+}
+
 TEST_F(RangeTest, PathReachesATargetNextToTheRange) {
   // The target is a blocker: never entered, but the climb starts next to it.
   fx::RangeGrid g = fx::ParseRangeGrid({"S 1 1 B"});
@@ -779,100 +806,70 @@ TEST_F(RangeTest, InRangeLooksOnlyAtTheCountedCells) {
 // ---------------------------------------------------------------------------
 // FindApproach
 
-TEST_F(RangeTest, ApproachTargetInRangeWalksStraightToIt) {
-  fx::RangeGrid g = fx::OpenRangeGrid(5, 5);
-  g.targetX = 2;
-  g.targetY = 1;
-  RangeData rd = fx::MakeRange(g, 3);
-  EXPECT_EQ(FindApproach(rd), 3);
-  EXPECT_EQ(fx::PathLetters(rd), "RRD");
-  EXPECT_EQ(rd.targetX, 2);
-  EXPECT_EQ(rd.targetY, 1);
-}
-
-TEST_F(RangeTest, ApproachFarTargetGoesAsFarAsTheBudgetAllows) {
+TEST_F(RangeTest, ApproachChoosesTheTileToHeadFor) {
+  // Type 9 is a wall that no budget can enter.
   struct Case {
-    const char* map;
-    int32_t steps;
-    int32_t targetX;
-  };
-  const Case cases[] = {
-      {"S 1 1 1 1 1 1 1 1 T", 3, 3},  // open: three steps along the way
-      {"S 1 1 X 1 1 1 1 1 T", 2, 2},  // the furthest tile holds a friend: one short
-      {"S 1 B 1 1 1 1 1 1 T", 1, 1},  // an opponent in the way
-      {"S B 1 1 1 1 1 1 1 T", 0, 0},  // nothing on the way is reachable: stay
-  };
-  for (const Case& c : cases) {
-    fx::RangeGrid g = fx::ParseRangeGrid({c.map});
-    RangeData rd = fx::MakeRange(g, 3);
-    EXPECT_EQ(FindApproach(rd), c.steps) << c.map;
-    EXPECT_EQ(rd.targetX, c.targetX) << c.map;
-    EXPECT_EQ(rd.targetY, 0) << c.map;
-    EXPECT_EQ(fx::PathLetters(rd), std::string(c.steps, 'R')) << c.map;
-  }
-}
-
-TEST_F(RangeTest, ApproachKeepsTheLastReachableTileOfTheLongWay) {
-  // With nobody in the way, the way to the target, kept near the line, runs
-  // right along row 1 over the blocker's tile to (5,1), then up and along the
-  // top (10 steps). Going round the blocker, the real search reaches (2,1)
-  // but not (3,1): (2,1) is the last tile of the long way within reach.
-  fx::RangeGrid g = fx::ParseRangeGrid({
-      "1 1 1 1 1 1 1 1 1 T",
-      "S B 1 1 1 1 1 1 1 1",
-  });
-  RangeData rd = fx::MakeRange(g, 4);
-  EXPECT_EQ(FindApproach(rd), 4);
-  EXPECT_EQ(rd.targetX, 2);
-  EXPECT_EQ(rd.targetY, 1);
-  EXPECT_EQ(fx::PathLetters(rd), "URRD");
-}
-
-TEST_F(RangeTest, ApproachWalledOffTargetPicksNearestThenNearestTheLine) {
-  // The target sits inside walls of type 9 that no budget can enter.
-  struct Case {
+    const char* what;
     std::vector<std::string> map;
-    int32_t x, y;
+    int32_t budget;
+    int32_t steps, x, y;  // the returned steps and the new target
     const char* path;
   };
   const Case cases[] = {
-      // (2,0), (1,1) and (0,2) are all 4 from the target; (1,1) lies on the line.
-      {{"S 1 1 1 1",
+      {"target in range: straight to it",
+       {"S 1 1 1 1",
+        "1 1 T 1 1",
+        "1 1 1 1 1"},
+       3, 3, 2, 1, "RRD"},
+      {"far target: as far along the way as the budget goes",
+       {"S 1 1 1 1 1 1 1 1 T"}, 3, 3, 3, 0, "RRR"},
+      {"the furthest tile holds a friend: one short of it",
+       {"S 1 1 X 1 1 1 1 1 T"}, 3, 2, 2, 0, "RR"},
+      {"an opponent in the way",
+       {"S 1 B 1 1 1 1 1 1 T"}, 3, 1, 1, 0, "R"},
+      {"nothing on the way is reachable: stay",
+       {"S B 1 1 1 1 1 1 1 T"}, 3, 0, 0, 0, ""},
+      // With nobody in the way, the way kept near the line runs right along
+      // row 1 over the blocker's tile to (5,1), then up and along the top (10
+      // steps). Going round the blocker, the real search reaches (2,1) but not
+      // (3,1): (2,1) is the last tile of the long way within reach.
+      {"the last reachable tile of the long way",
+       {"1 1 1 1 1 1 1 1 1 T",
+        "S B 1 1 1 1 1 1 1 1"},
+       4, 4, 2, 1, "URRD"},
+      // The open way (no blockers) is 3 steps, within the budget, but the real
+      // search cannot pass: the real tile nearest to the target.
+      {"short open way, blocked for real",
+       {"S 1 B T",
+        "1 1 B 1"},
+       4, 1, 1, 0, "R"},
+      // Walled off: (2,0), (1,1) and (0,2) are all 4 from the target; (1,1)
+      // lies on the line from the start.
+      {"walled off: nearest, then nearest the line",
+       {"S 1 1 1 1",
         "1 1 1 1 1",
         "1 1 9 9 9",
         "1 1 9 T 9",
         "1 1 9 9 9"},
-       1, 1, "RD"},
+       2, 2, 1, 1, "RD"},
       // With (1,1) excluded, (2,0) and (0,2) tie on both; the earlier one wins.
-      {{"S 1 1 1 1",
+      {"walled off: the earlier of two equals",
+       {"S 1 1 1 1",
         "1 X 1 1 1",
         "1 1 9 9 9",
         "1 1 9 T 9",
         "1 1 9 9 9"},
-       2, 0, "RR"},
+       2, 2, 2, 0, "RR"},
   };
   for (const Case& c : cases) {
     fx::RangeGrid g = fx::ParseRangeGrid(c.map);
-    RangeData rd = fx::MakeRange(g, 2);
+    RangeData rd = fx::MakeRange(g, c.budget);
     rd.entryCost[9] = 99;
-    EXPECT_EQ(FindApproach(rd), 2);
-    EXPECT_EQ(rd.targetX, c.x);
-    EXPECT_EQ(rd.targetY, c.y);
-    EXPECT_EQ(fx::PathLetters(rd), c.path);
+    EXPECT_EQ(FindApproach(rd), c.steps) << c.what;
+    EXPECT_EQ(rd.targetX, c.x) << c.what;
+    EXPECT_EQ(rd.targetY, c.y) << c.what;
+    EXPECT_EQ(fx::PathLetters(rd), c.path) << c.what;
   }
-}
-
-TEST_F(RangeTest, ApproachWithAShortOpenWayTakesTheNearestReachableTile) {
-  // The open way (no blockers) is 3 steps, within the budget; the real search
-  // cannot pass the blockers, so the nearest real tile to the target is taken.
-  fx::RangeGrid g = fx::ParseRangeGrid({
-      "S 1 B T",
-      "1 1 B 1",
-  });
-  RangeData rd = fx::MakeRange(g, 4);
-  EXPECT_EQ(FindApproach(rd), 1);
-  EXPECT_EQ(rd.targetX, 1);
-  EXPECT_EQ(rd.targetY, 0);
 }
 
 TEST_F(RangeTest, ApproachRefusals) {
