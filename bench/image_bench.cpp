@@ -39,7 +39,7 @@ std::vector<std::vector<uint16_t>> TilePixels() {
     for (int y = 0; y < kTile; ++y) {
       // A blob: wide in the middle rows, narrow at the top and bottom.
       const int dy = y - kTile / 2;
-      const int half = std::max(0, 24 - (dy * dy) / 20 - static_cast<int>(rng() % 6));
+      const int half = std::max(0, 25 - (dy * dy) / 22 - static_cast<int>(rng() % 5));
       const int x0 = std::max(0, centre - half), x1 = std::min(kTile, centre + half);
       int x = x0;
       while (x < x1) {
@@ -63,10 +63,6 @@ struct Layer {
   }
   int KindAt(int r, int c) const { return (r * 7 + c * 3) % kTileKinds; }
 };
-const Layer& GetLayer() {
-  static const Layer layer;
-  return layer;
-}
 
 // A monotonic clock in seconds (<chrono> does not build with the program's
 // Big5 execution character set).
@@ -88,15 +84,32 @@ double SecondsPerRun(const std::function<void()>& work, int runs = 40) {
   return best;
 }
 
+// One shared instance of each fixture, made on first use.
+template <class T>
+T& Shared() {
+  static T t;
+  return t;
+}
+// Seconds of SDL's side of a fixture (its Sdl()), measured once.
+template <class T>
+double SdlSeconds() {
+  static const double s = SecondsPerRun([] { Shared<T>().Sdl(); });
+  return s;
+}
+
+void RunLoop(benchmark::State& state, const std::function<void()>& work) {
+  for (auto _ : state) {
+    work();
+    benchmark::ClobberMemory();
+  }
+}
+
 // Runs the benchmark loop and sets the ratio and allocation counters.
 void Measure(benchmark::State& state, const std::function<void()>& work, double sdlSeconds) {
   work();  // warm-up: buffers that are kept between calls are made here
   const size_t allocs0 = bench::AllocationCount();
   const double t0 = Now();
-  for (auto _ : state) {
-    work();
-    benchmark::ClobberMemory();
-  }
+  RunLoop(state, work);
   const double ours = (Now() - t0) /
                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - allocs0) /
@@ -109,7 +122,7 @@ struct SdlLayer {
   std::vector<SDL_Surface*> tiles;
   SDL_Surface* screen = nullptr;
   SdlLayer() {
-    const Layer& layer = GetLayer();
+    const Layer& layer = Shared<Layer>();
     for (const auto& px : layer.pixels) {
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kTile, kTile, 16, SDL_PIXELFORMAT_RGB555);
       for (int y = 0; y < kTile; ++y)
@@ -120,30 +133,27 @@ struct SdlLayer {
     }
     screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB555);
   }
-  void Draw() {
+  void Sdl() {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
         SDL_Rect to{kTile + c * kTile, kTile + r * kTile, kTile, kTile};
-        SDL_BlitSurface(tiles[GetLayer().KindAt(r, c)], nullptr, screen, &to);
+        SDL_BlitSurface(tiles[Shared<Layer>().KindAt(r, c)], nullptr, screen, &to);
       }
   }
 };
-SdlLayer& GetSdlLayer() {
-  static SdlLayer sdl;
-  return sdl;
-}
-double SdlKeyedLayerSeconds() {
-  static const double s = SecondsPerRun([] { GetSdlLayer().Draw(); });
-  return s;
-}
 
 void BM_SdlKeyedTileLayer(benchmark::State& state) {
-  SdlLayer& sdl = GetSdlLayer();
-  for (auto _ : state) {
-    sdl.Draw();
-    benchmark::ClobberMemory();
-  }
+  RunLoop(state, [] { Shared<SdlLayer>().Sdl(); });
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
+  // Share of transparent pixels in the layer.
+  const Layer& layer = Shared<Layer>();
+  double clear = 0;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      const auto& px = layer.pixels[layer.KindAt(r, c)];
+      clear += static_cast<double>(std::count(px.begin(), px.end(), 0)) / px.size();
+    }
+  state.counters["transparent"] = clear / (kRows * kCols);
 }
 BENCHMARK(BM_SdlKeyedTileLayer)->Unit(benchmark::kMicrosecond);
 
@@ -176,7 +186,7 @@ void BM_TileLayer(benchmark::State& state) {
     state.SkipWithError("tables");
     return;
   }
-  const Layer& layer = GetLayer();
+  const Layer& layer = Shared<Layer>();
   clImage screen, picture;
   screen.Create(kScreenW, kScreenH, 2);
   picture.Create(kScreenW, kScreenH, 2);
@@ -190,7 +200,7 @@ void BM_TileLayer(benchmark::State& state) {
             DrawTileRle(ByteSpan(layer.encoded[layer.KindAt(r, c)]), kTile, kTile, &screen, kTile + c * kTile,
                         kTile + r * kTile, mode, p);
       },
-      SdlKeyedLayerSeconds());
+      SdlSeconds<SdlLayer>());
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
 BENCHMARK(BM_TileLayer)
@@ -211,7 +221,7 @@ void PaintFrame(clImage& work) {
       const int b = ((x + y) / 40 + static_cast<int>(rng() % 2)) & 31;
       work.PutPixel(x, y, static_cast<uint16_t>((r << 10) | (g << 5) | b));
     }
-  const Layer& layer = GetLayer();
+  const Layer& layer = Shared<Layer>();
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c)
       DrawTileRle(ByteSpan(layer.encoded[layer.KindAt(r, c)]), kTile, kTile, &work, kTile + c * kTile,
@@ -241,36 +251,24 @@ struct Rgb565 {
   void Sdl() { SDL_BlitSurface(sdlFrom, nullptr, sdlTo, nullptr); }
   void Ours() { shown.Blit(&work, kTile, kTile, kViewW, kViewH, 0, 0); }
 };
-Rgb565& GetRgb565() {
-  static Rgb565 r;
-  return r;
-}
-double SdlConvertSeconds() {
-  static const double s = SecondsPerRun([] { GetRgb565().Sdl(); });
-  return s;
-}
 
 void BM_SdlConvert555To565(benchmark::State& state) {
-  Rgb565& r = GetRgb565();
-  for (auto _ : state) {
-    r.Sdl();
-    benchmark::ClobberMemory();
-  }
+  RunLoop(state, [] { Shared<Rgb565>().Sdl(); });
 }
 BENCHMARK(BM_SdlConvert555To565)->Unit(benchmark::kMicrosecond);
 
 void BM_Present565(benchmark::State& state) {
-  Rgb565& r = GetRgb565();
-  Measure(state, [&] { r.Ours(); }, SdlConvertSeconds());
+  Rgb565& r = Shared<Rgb565>();
+  Measure(state, [&] { r.Ours(); }, SdlSeconds<Rgb565>());
   benchmark::DoNotOptimize(r.display.data());
 }
 BENCHMARK(BM_Present565)->Unit(benchmark::kMicrosecond);
 
 void BM_Present555(benchmark::State& state) {
-  Rgb565& r = GetRgb565();
+  Rgb565& r = Shared<Rgb565>();
   clImage plain;
   plain.Create(kViewW, kViewH, 2, r.display.data());
-  Measure(state, [&] { plain.Blit(&r.work, kTile, kTile, kViewW, kViewH, 0, 0); }, SdlConvertSeconds());
+  Measure(state, [&] { plain.Blit(&r.work, kTile, kTile, kViewW, kViewH, 0, 0); }, SdlSeconds<Rgb565>());
 }
 BENCHMARK(BM_Present555)->Unit(benchmark::kMicrosecond);
 
@@ -292,47 +290,30 @@ struct Translucent {
   }
   void Sdl() { SDL_BlitSurface(sdlSrc, nullptr, sdlDst, nullptr); }
 };
-Translucent& GetTranslucent() {
-  static Translucent t;
-  return t;
-}
 
 void BM_SdlAlphaModBlit(benchmark::State& state) {
-  Translucent& t = GetTranslucent();
-  for (auto _ : state) {
-    t.Sdl();
-    benchmark::ClobberMemory();
-  }
+  RunLoop(state, [] { Shared<Translucent>().Sdl(); });
 }
 BENCHMARK(BM_SdlAlphaModBlit)->Unit(benchmark::kMicrosecond);
 
-void BM_AlphaBlit(benchmark::State& state) {
-  if (!BuildMixTables()) {
-    state.SkipWithError("tables");
-    return;
-  }
-  Translucent& t = GetTranslucent();
-  static const double sdl = SecondsPerRun([] { GetTranslucent().Sdl(); });
-  Measure(state, [&] { t.dst.AlphaBlitAll(&t.src, 0, 0, 8); }, sdl);
-}
-BENCHMARK(BM_AlphaBlit)->Unit(benchmark::kMicrosecond);
 
-// The other copies of a view-sized picture, for scale (ratio to the SDL
-// translucent copy).
+// Copies of a view-sized picture, all as a ratio of SDL's half-translucent
+// copy: op 0 is ours of the same work.
 void BM_ImageOps(benchmark::State& state) {
   if (!BuildMixTables()) {
     state.SkipWithError("tables");
     return;
   }
-  Translucent& t = GetTranslucent();
-  static const double sdl = SecondsPerRun([] { GetTranslucent().Sdl(); });
+  Translucent& t = Shared<Translucent>();
+  const double sdl = SdlSeconds<Translucent>();
   clImage shape;
   shape.Create(kViewW, kViewH, 2);
   const int op = static_cast<int>(state.range(0));
   const int32_t cx[4] = {100, 500, 40, 600}, cy[4] = {20, 60, 400, 460};
   std::function<void()> work;
   switch (op) {
-    case 0: work = [&] { t.dst.BlitAll(&t.src, 0, 0); }; state.SetLabel("Blit"); break;
+    case 0: work = [&] { t.dst.AlphaBlitAll(&t.src, 0, 0, 8); }; state.SetLabel("AlphaBlit"); break;
+    case 8: work = [&] { t.dst.BlitAll(&t.src, 0, 0); }; state.SetLabel("Blit"); break;
     case 1: work = [&] { t.dst.KeyBlit(&shape, &t.src, 0, 0, kViewW, kViewH, 0, 0); }; state.SetLabel("KeyBlit"); break;
     case 2: work = [&] { t.dst.StretchBlit(&t.src, 0, 0, kViewW, kViewH, 0, 0, 320, 240); }; state.SetLabel("StretchBlit"); break;
     case 3: work = [&] { t.dst.BlendBlitAll(&t.src, 0, 0, 8, 8); }; state.SetLabel("BlendBlit"); break;
@@ -344,6 +325,6 @@ void BM_ImageOps(benchmark::State& state) {
   }
   Measure(state, work, sdl);
 }
-BENCHMARK(BM_ImageOps)->ArgName("op")->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageOps)->ArgName("op")->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

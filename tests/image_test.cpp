@@ -2,6 +2,7 @@
 // with pixels worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/image.h"
@@ -364,6 +365,26 @@ TEST_F(Blend, BlendWeights) {
     dst.Clear(c.d);
     EXPECT_TRUE(dst.BlendBlitAll(&src, 0, 0, c.ws, c.wd));
     EXPECT_EQ(dst.GetPixel(0, 0), c.expect) << c.ws << " " << c.wd;
+  }
+}
+
+TEST_F(Blend, EveryChannelPairFollowsTheRule) {
+  // Destination (x, y, x), source (y, x, 31 - y) for every x, y, checked
+  // against min(31, (d * wd + s * ws) / 16) per channel.
+  ASSERT_TRUE(src.Create(32, 32, 2));
+  ASSERT_TRUE(dst.Create(32, 32, 2));
+  for (auto [ws, wd] : {std::pair{16, 16}, {17, 16}, {3, 30}, {0, 33}, {9, 1}, {40, 2}, {1, 0}}) {
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        src.PutPixel(x, y, static_cast<uint16_t>((y << 10) | (x << 5) | (31 - y)));
+        dst.PutPixel(x, y, static_cast<uint16_t>((x << 10) | (y << 5) | x));
+      }
+    EXPECT_TRUE(dst.BlendBlitAll(&src, 0, 0, ws, wd));
+    auto rule = [&](int d, int s) { return std::min(31, (d * wd + s * ws) / 16); };
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        ASSERT_EQ(dst.GetPixel(x, y), (rule(x, y) << 10) | (rule(y, x) << 5) | rule(x, 31 - y))
+            << ws << "/" << wd << " at " << x << "," << y;
   }
 }
 

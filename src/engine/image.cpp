@@ -268,6 +268,20 @@ bool clImage::BlendBlit(const clImage* src, int32_t sx, int32_t sy, int32_t w, i
   // A negative weight takes nothing from its image. Channel values are
   // looked up: one weighted table per image, summed and clamped.
   const int64_t ws = std::max<int32_t>(srcWeight, 0), wd = std::max<int32_t>(dstWeight, 0);
+  if (ws + wd <= 33) {
+    // Sums stay below 1024 per channel: all three at once, saturated at 31.
+    for (int32_t j = 0; j < r.h; ++j) {
+      const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
+      uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
+      for (int32_t i = 0; i < r.w; ++i) {
+        const uint32_t v = (rgb555::Spread(d[i]) * static_cast<uint32_t>(wd) +
+                            rgb555::Spread(s[i]) * static_cast<uint32_t>(ws)) >> 4;
+        const uint32_t over = (v >> 5) & 0x00200401u;
+        d[i] = rgb555::Fold(v | (over * 31));
+      }
+    }
+    return true;
+  }
   uint8_t mix[32][32];
   for (int32_t a = 0; a < 32; ++a)
     for (int32_t b = 0; b < 32; ++b) mix[a][b] = static_cast<uint8_t>(std::min<int64_t>(31, (a * wd + b * ws) / 16));
@@ -377,6 +391,7 @@ void clImage::DrawQuad(const clImage* src, int32_t sx, int32_t sy, int32_t sw, i
     }
     return false;
   };
+  const double maxU = src->width_ - 1, maxV = src->height_ - 1;
   const double firstRow = std::max(ring[top].y, 0.0);
   const double endRow = std::min(bottomY, static_cast<double>(height_));
   for (double row = firstRow; row < endRow; row += 1.0) {
@@ -390,13 +405,15 @@ void clImage::DrawQuad(const clImage* src, int32_t sx, int32_t sy, int32_t sw, i
     double px0 = std::ceil(l.x - 0.5), px1 = std::ceil(r.x - 0.5);
     px0 = std::max(px0, 0.0);
     px1 = std::min(px1, static_cast<double>(width_));
-    const int32_t y = static_cast<int32_t>(row);
-    for (double px = px0; px < px1; px += 1.0) {
+    uint16_t* line = Row<uint16_t>(pixels_, width_, static_cast<int32_t>(row));
+    for (int32_t px = static_cast<int32_t>(px0); px < static_cast<int32_t>(px1); ++px) {
       const double off = px + 0.5 - l.x;
+      // Truncated, then held inside the source as GetPixel does.
       const double u = l.u + du * off, v = l.v + dv * off;
-      const uint16_t c = src->GetPixel(static_cast<int32_t>(std::clamp(u, -1.0, 1e9)),
-                                       static_cast<int32_t>(std::clamp(v, -1.0, 1e9)));
-      if (c != 0) PutPixel(static_cast<int32_t>(px), y, c);
+      const int32_t iu = u > 0 ? (u < maxU ? static_cast<int32_t>(u) : src->width_ - 1) : 0;
+      const int32_t iv = v > 0 ? (v < maxV ? static_cast<int32_t>(v) : src->height_ - 1) : 0;
+      const uint16_t c = Row<const uint16_t>(src->pixels_, src->width_, iv)[iu];
+      if (c != 0) line[px] = c;
     }
   }
 }
