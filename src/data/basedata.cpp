@@ -40,35 +40,17 @@ BaseRecord ParseBase(ByteSpan b) {
 int32_t MeanGrowth(const std::array<uint8_t, 2>& g) { return g[0] + g[1] / 2; }
 }  // namespace
 
-void clBaseData::Free() {
-  records_.clear();
-  records_.shrink_to_fit();
-  count_ = 0;
-}
-
-bool clBaseData::Load() {
-  Free();
-  auto file = LoadTableFile("BaseData.dat", "找不到基本資料檔:%s\\BaseData.dat");
-  if (!file) return false;
-  return LoadFrom(*file);
-}
+bool clBaseData::Load() { return LoadNamed(*this, "BaseData.dat", "找不到基本資料檔:%s\\BaseData.dat"); }
 
 bool clBaseData::LoadFrom(ByteSpan file) {
-  Free();
-  auto t = CheckFixedTable(file, kRecordSize, "BaseData.dat", "無人物基本資料:%s\\BaseData.dat");
-  if (!t) return false;
-  records_.reserve(static_cast<size_t>(t->count));
-  for (int32_t i = 0; i < t->count; ++i) records_.push_back(ParseBase(t->Record(i, kRecordSize)));
-  count_ = t->count;
-  return true;
+  return FillFixed(file, kRecordSize, "BaseData.dat", "無人物基本資料:%s\\BaseData.dat",
+                   [](int32_t, ByteSpan b) { return ParseBase(b); });
 }
 
 const BaseRecord* clBaseData::Find(int32_t id, const char* format) const {
-  if (id < 0 || id >= count_) {
-    if (format) AddLogLinef(-1, format, id);
-    return nullptr;
-  }
-  return &records_[static_cast<size_t>(id)];
+  const BaseRecord* b = At(id);
+  if (!b && format) AddLogLinef(-1, format, id);
+  return b;
 }
 
 int32_t clBaseData::GetType(int32_t id) const {
@@ -143,7 +125,8 @@ void clBaseData::GetSkill(int32_t id, clCharData& ch) const {
 }
 
 bool clBaseData::InitChar(int32_t id, int32_t level, clCharData* ch) const {
-  if (id < 0 || id >= count_) {
+  const BaseRecord* rec = At(id);
+  if (!rec) {
     AddLogLinef(-1, "嘗試讀取範圍外的人物基本資料:%d(0-%d)", id, count_);
     return false;
   }
@@ -155,7 +138,7 @@ bool clBaseData::InitChar(int32_t id, int32_t level, clCharData* ch) const {
     AddLogLine("計算人物屬性時,空的屬性參數", -1);
     return false;
   }
-  const BaseRecord& b = records_[static_cast<size_t>(id)];
+  const BaseRecord& b = *rec;
   ch->SetData(attr::kBaseId, id);
   ch->SetData(attr::kPersonId, id);
   ch->SetData(attr::kClass, b.cls);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/tablefile.h"
 #include "engine/types.h"
 
 class clCharData;
@@ -37,17 +38,15 @@ struct LevUpRecord {
   int32_t skill = -1;  // skill learned at the new level, -1 none
 };
 
-class clBaseData {
+class clBaseData : public TableRecords<BaseRecord> {
  public:
   static constexpr size_t kRecordSize = 103;
   enum Growth { kGrowHP = 0, kGrowMP, kGrowStrength, kGrowMagic, kGrowAgility, kGrowStamina };
 
   bool Load();
   bool LoadFrom(ByteSpan file);
-  void Free();
   void Reset() { Free(); }
 
-  int32_t GetCount() const { return count_; }
   int32_t GetType(int32_t id) const;
   int32_t GetClass(int32_t id) const;
   std::array<int8_t, 4> GetProperty(int32_t id) const;
@@ -66,8 +65,6 @@ class clBaseData {
   // The record, or null after logging format (one %d, the id).
   const BaseRecord* Find(int32_t id, const char* format) const;
 
-  int32_t count_ = 0;
-  std::vector<BaseRecord> records_;
 };
 
 extern clBaseData gBaseData;

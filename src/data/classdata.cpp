@@ -5,26 +5,10 @@
 
 clClassData gClassData;
 
-void clClassData::Free() {
-  records_.clear();
-  records_.shrink_to_fit();
-  count_ = 0;
-}
-
-bool clClassData::Load() {
-  Free();
-  auto file = LoadTableFile("Class.dat", "找不到職業資料檔:%s\\Class.dat");
-  if (!file) return false;
-  return LoadFrom(*file);
-}
+bool clClassData::Load() { return LoadNamed(*this, "Class.dat", "找不到職業資料檔:%s\\Class.dat"); }
 
 bool clClassData::LoadFrom(ByteSpan file) {
-  Free();
-  auto t = CheckFixedTable(file, kRecordSize, "Class.dat", "無職業資料:%s\\Class.dat");
-  if (!t) return false;
-  records_.reserve(static_cast<size_t>(t->count));
-  for (int32_t i = 0; i < t->count; ++i) {
-    const ByteSpan b = t->Record(i, kRecordSize);
+  return FillFixed(file, kRecordSize, "Class.dat", "無職業資料:%s\\Class.dat", [](int32_t i, ByteSpan b) {
     LeReader r{b};
     ClassRecord c;
     // Repairs are reported and kept; the load still succeeds.
@@ -41,14 +25,13 @@ bool clClassData::LoadFrom(ByteSpan file) {
     c.field[kFlying] = r.U8(33);
     c.field[kCritical] = r.U8(34);
     for (int k = kReduceType0; k < kFieldCount; ++k) c.field[k] = r.I16(35 + 2 * (k - kReduceType0));
-    records_.push_back(c);
-  }
-  count_ = t->count;
-  return true;
+    return c;
+  });
 }
 
 int32_t clClassData::GetData(int32_t cls, int32_t field) const {
-  if (cls < 0 || cls >= count_) {
+  const ClassRecord* c = At(cls);
+  if (!c) {
     AddLogLinef(-1, "嘗試讀取超出範圍的職業資料:%d", cls);
     return 0;
   }
@@ -56,15 +39,16 @@ int32_t clClassData::GetData(int32_t cls, int32_t field) const {
     AddLogLinef(-1, "不正確的職業資料參數:%d", field);
     return 0;
   }
-  return records_[static_cast<size_t>(cls)].field[static_cast<size_t>(field)];
+  return c->field[static_cast<size_t>(field)];
 }
 
 std::array<uint8_t, 16> clClassData::GetMoveCost(int32_t cls) const {
-  if (cls < 0 || cls >= count_) {
+  const ClassRecord* c = At(cls);
+  if (!c) {
     AddLogLinef(-1, "嘗試讀取超出範圍的職業資料:%d", cls);
     std::array<uint8_t, 16> ones;
     ones.fill(1);
     return ones;
   }
-  return records_[static_cast<size_t>(cls)].moveCost;
+  return c->moveCost;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/tablefile.h"
 #include "engine/types.h"
 
 struct ClassRecord {
@@ -13,7 +14,7 @@ struct ClassRecord {
   std::array<int32_t, 13> field{};     // GetData fields 0-12
 };
 
-class clClassData {
+class clClassData : public TableRecords<ClassRecord> {
  public:
   static constexpr size_t kRecordSize = 57;
   // Fields of GetData.
@@ -36,16 +37,12 @@ class clClassData {
 
   bool Load();
   bool LoadFrom(ByteSpan file);
-  void Free();
   void Reset() { Free(); }
 
-  int32_t GetCount() const { return count_; }
   int32_t GetData(int32_t cls, int32_t field) const;
   std::array<uint8_t, 16> GetMoveCost(int32_t cls) const;
 
  private:
-  int32_t count_ = 0;
-  std::vector<ClassRecord> records_;
 };
 
 extern clClassData gClassData;

@@ -14,9 +14,7 @@ bool IsAlwaysSet(std::string_view name) { return name == "無" || name == "NONE"
 
 void clFlagMap::Reset() {
   bits_.fill(0);
-  records_.clear();
-  records_.shrink_to_fit();
-  count_ = 0;
+  Free();
 }
 
 bool clFlagMap::Load() {
@@ -27,9 +25,7 @@ bool clFlagMap::Load() {
 
 bool clFlagMap::LoadFrom(ByteSpan file) {
   // The old records go first, so a failed load leaves no table.
-  records_.clear();
-  records_.shrink_to_fit();
-  count_ = 0;
+  Free();
   const TableSection t = ReadTableSection(file);
   if (!t.hasSection || !t.hasData || !t.Fits(kRecordSize)) {
     AddLogLinef(-1, "不正確的BITMAP描述檔格式: %s\\BitMap.dat", kTableFolder);
@@ -40,8 +36,7 @@ bool clFlagMap::LoadFrom(ByteSpan file) {
     const ByteSpan b = t.Record(i, kRecordSize);
     if (b[16] != 0) {
       AddLogLinef(-1, "BitMap描述檔BITMAP.dat第%d筆資料名稱過長", i);
-      records_.clear();
-      records_.shrink_to_fit();
+      Free();
       return false;
     }
     FlagRecord r;

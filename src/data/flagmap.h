@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/tablefile.h"
 #include "engine/types.h"
 
 struct FlagRecord {
@@ -14,7 +15,7 @@ struct FlagRecord {
   uint8_t keep = 0;     // 0 or 1
 };
 
-class clFlagMap {
+class clFlagMap : public TableRecords<FlagRecord> {
  public:
   static constexpr int kFlagCount = 512;
   static constexpr int kBitBytes = 64;
@@ -27,7 +28,6 @@ class clFlagMap {
   // Program start: no table, every bit clear.
   void Reset();
 
-  int32_t GetCount() const { return count_; }
   bool IsDefined(std::string_view name) const;
   bool GetFlag(std::string_view name) const;
   void SetFlag(std::string_view name, bool value);
@@ -40,8 +40,6 @@ class clFlagMap {
   int32_t Find(std::string_view name) const;  // first record, -1 none
 
   std::array<uint8_t, kBitBytes> bits_{};
-  int32_t count_ = 0;
-  std::vector<FlagRecord> records_;
 };
 
 extern clFlagMap gFlagMap;

@@ -55,18 +55,7 @@ ItemRecord ParseItem(ByteSpan b) {
 }
 }  // namespace
 
-void clItemData::Free() {
-  records_.clear();
-  records_.shrink_to_fit();
-  count_ = 0;
-}
-
-bool clItemData::Load() {
-  Free();
-  auto file = LoadTableFile("Item.dat", "找不到道具資料檔: %s\\Item.dat");
-  if (!file) return false;
-  return LoadFrom(*file);
-}
+bool clItemData::Load() { return LoadNamed(*this, "Item.dat", "找不到道具資料檔: %s\\Item.dat"); }
 
 bool clItemData::LoadFrom(ByteSpan file) {
   Free();
@@ -111,11 +100,9 @@ bool clItemData::LoadFrom(ByteSpan file) {
 }
 
 const ItemRecord* clItemData::Find(int32_t item) const {
-  if (item < 0 || item >= count_) {
-    AddLogLinef(-1, "嘗試讀取不正確的道具編號:%d(Max%d)", item, count_);
-    return nullptr;
-  }
-  return &records_[static_cast<size_t>(item)];
+  const ItemRecord* r = At(item);
+  if (!r) AddLogLinef(-1, "嘗試讀取不正確的道具編號:%d(Max%d)", item, count_);
+  return r;
 }
 
 int32_t clItemData::GetData(int32_t item, int32_t command, int32_t entry) const {

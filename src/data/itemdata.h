@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/tablefile.h"
 #include "engine/types.h"
 
 // Item command numbers: the fields of an item record.
@@ -82,16 +83,14 @@ struct ItemRecord {
   std::array<char, 52> text2{};
 };
 
-class clItemData {
+class clItemData : public TableRecords<ItemRecord> {
  public:
   static constexpr size_t kRecordSize = 176;
 
   bool Load();                 // "Item.dat" in the "Data" folder
   bool LoadFrom(ByteSpan file);  // the checks of Load over a file image
-  void Free();
   void Reset() { Free(); }
 
-  int32_t GetCount() const { return count_; }
   int32_t GetData(int32_t item, int32_t command, int32_t entry = 0) const;
   const char* GetName(int32_t item) const;
   const char* GetText1(int32_t item) const;
@@ -100,8 +99,6 @@ class clItemData {
  private:
   const ItemRecord* Find(int32_t item) const;
 
-  int32_t count_ = 0;
-  std::vector<ItemRecord> records_;
 };
 
 extern clItemData ItemData;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/tablefile.h"
 #include "engine/types.h"
 
 struct PropertyRecord {
@@ -14,7 +15,7 @@ struct PropertyRecord {
   std::array<int8_t, 3> flags{};    // flag codes; -1 = none (0 is a live code)
 };
 
-class clProperty {
+class clProperty : public TableRecords<PropertyRecord> {
  public:
   static constexpr size_t kRecordSize = 33;
   // Fields of GetData.
@@ -24,18 +25,14 @@ class clProperty {
 
   bool Load();
   bool LoadFrom(ByteSpan file);
-  void Free();
   void Reset() { Free(); }
 
-  int32_t GetCount() const { return count_; }
   const char* GetName(int32_t n) const;
   int32_t GetData(int32_t n, int32_t field) const;
   // The three flag codes; a bad number holds no flag (three -1).
   std::array<int8_t, 3> GetFlag(int32_t n) const;
 
  private:
-  int32_t count_ = 0;
-  std::vector<PropertyRecord> records_;
 };
 
 extern clProperty gProperty;

@@ -39,18 +39,7 @@ SkillRecord ParseSkill(ByteSpan b) {
 }
 }  // namespace
 
-void clSkillData::Free() {
-  records_.clear();
-  records_.shrink_to_fit();
-  count_ = 0;
-}
-
-bool clSkillData::Load() {
-  Free();
-  auto file = LoadTableFile("Skill.dat", "找不到魔法特技資料檔: %s\\Skill.dat");
-  if (!file) return false;
-  return LoadFrom(*file);
-}
+bool clSkillData::Load() { return LoadNamed(*this, "Skill.dat", "找不到魔法特技資料檔: %s\\Skill.dat"); }
 
 bool clSkillData::LoadFrom(ByteSpan file) {
   Free();
@@ -91,11 +80,9 @@ bool clSkillData::LoadFrom(ByteSpan file) {
 }
 
 const SkillRecord* clSkillData::Find(int32_t skill) const {
-  if (skill < 0 || skill >= count_) {
-    AddLogLinef(-1, "嘗試讀取不正確的魔法特技編號:%d(Max%d)", skill, count_);
-    return nullptr;
-  }
-  return &records_[static_cast<size_t>(skill)];
+  const SkillRecord* r = At(skill);
+  if (!r) AddLogLinef(-1, "嘗試讀取不正確的魔法特技編號:%d(Max%d)", skill, count_);
+  return r;
 }
 
 int32_t clSkillData::GetData(int32_t skill, int32_t command, int32_t entry) const {

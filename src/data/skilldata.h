@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/tablefile.h"
 #include "engine/types.h"
 
 // Skill command numbers: the fields of a skill record.
@@ -57,16 +58,14 @@ struct SkillRecord {
   std::array<char, 52> note{};
 };
 
-class clSkillData {
+class clSkillData : public TableRecords<SkillRecord> {
  public:
   static constexpr size_t kRecordSize = 147;
 
   bool Load();                   // "Skill.dat" in the "Data" folder
   bool LoadFrom(ByteSpan file);  // the checks of Load over a file image
-  void Free();
   void Reset() { Free(); }
 
-  int32_t GetCount() const { return count_; }
   int32_t GetData(int32_t skill, int32_t command, int32_t entry = 0) const;
   const char* GetName(int32_t skill) const;
   const char* GetDesc(int32_t skill) const;  // first description line
@@ -75,8 +74,6 @@ class clSkillData {
  private:
   const SkillRecord* Find(int32_t skill) const;
 
-  int32_t count_ = 0;
-  std::vector<SkillRecord> records_;
 };
 
 extern clSkillData SkillData;

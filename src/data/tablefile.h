@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <array>
 
 #include "engine/types.h"
@@ -44,3 +45,44 @@ std::optional<Bytes> LoadTableFile(const char* name, const char* missingFormat);
 // records of recordSize bytes all lie inside the file.
 std::optional<TableSection> CheckFixedTable(ByteSpan file, size_t recordSize, const char* name,
                                             const char* emptyFormat);
+
+// The records of a table object: a signed record count and a heap copy of the
+// records. Free releases them (every load starts with it; a failed load leaves
+// the table empty).
+template <class Record>
+class TableRecords {
+ public:
+  void Free() {
+    records_.clear();
+    records_.shrink_to_fit();
+    count_ = 0;
+  }
+  int32_t GetCount() const { return count_; }
+
+ protected:
+  // The record, or null when n is outside 0 ... count - 1.
+  const Record* At(int32_t n) const { return n >= 0 && n < count_ ? &records_[static_cast<size_t>(n)] : nullptr; }
+  // Section 0 of a base, class, terrain or property table, checked as
+  // CheckFixedTable does, each record turned into a Record by parse.
+  template <class Parse>
+  bool FillFixed(ByteSpan file, size_t recordSize, const char* name, const char* emptyFormat, Parse&& parse) {
+    Free();
+    auto t = CheckFixedTable(file, recordSize, name, emptyFormat);
+    if (!t) return false;
+    records_.reserve(static_cast<size_t>(t->count));
+    for (int32_t i = 0; i < t->count; ++i) records_.push_back(parse(i, t->Record(i, recordSize)));
+    count_ = t->count;
+    return true;
+  }
+  // Load: releases the table, reads the file (logging missingFormat when it
+  // is missing) and hands it to loadFrom.
+  template <class Self>
+  static bool LoadNamed(Self& self, const char* name, const char* missingFormat) {
+    self.Free();
+    auto file = LoadTableFile(name, missingFormat);
+    return file && self.LoadFrom(*file);
+  }
+
+  int32_t count_ = 0;
+  std::vector<Record> records_;
+};
