@@ -210,7 +210,9 @@ TEST_P(DrawListLimit, RefusesPast512AndLogsOnLineZero) {
   } else {
     EXPECT_EQ(GetLogLine(0), "older line");
   }
-  if (c.registrations == 513) EXPECT_EQ(results, (std::vector<bool>{true, true, false}));
+  if (c.registrations == 513) {
+    EXPECT_EQ(results, (std::vector<bool>{true, true, false}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawList, DrawListLimit,
