@@ -1,5 +1,6 @@
 #include "engine/sound.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
