@@ -6,18 +6,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/datafile.h"
 #include "engine/settings.h"
 
 namespace {
-const std::string& BaseDir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/qir-fuzz-archive-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
-    return std::string(made);
+// The scratch base directory, removed when the fuzzer exits.
+char gDir[] = "/tmp/qir-fuzz-archive-XXXXXX";
+const char* BaseDir() {
+  static const char* const dir = [] {
+    if (!mkdtemp(gDir)) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(gDir, ec);
+    });
+    return gDir;
   }();
   return dir;
 }
