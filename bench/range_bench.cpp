@@ -1,10 +1,12 @@
 // Range and path searches. The computer turn runs these searches very many
 // times for one unit's decision (goal: 10 ms per unit on a 64x64 map with 60
 // units), so every case is measured twice: "bounded" clears only the map's
-// tiles and scans only the box of entered tiles for results; "whole map" is
-// the reference that clears all 10000 block-map bytes and scans every tile.
-// Both give the same answers (tests/range_test.cpp checks that); "allocs"
-// reports heap allocations per call (none expected).
+// tiles, scans only the box of entered tiles for results, marks excluded
+// tiles once and reads each tile's terrain once per flood; "plain" is the
+// reference that clears all 10000 block-map bytes, scans every tile, walks
+// the exclusion list for every tile and reads the terrain on every try. Both
+// give the same answers (tests/range_test.cpp checks that); "allocs" reports
+// heap allocations per call (none expected).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -70,7 +72,7 @@ void PlaceUnits(RangeData& rd) {
 void Setup(benchmark::State& state) {
   const bool whole = state.range(0) != 0;
   SetRangeWholeMapWork(whole);
-  state.SetLabel(whole ? "whole map" : "bounded");
+  state.SetLabel(whole ? "plain" : "bounded");
 }
 
 template <typename Body>

@@ -32,6 +32,13 @@ Frontier gFrontiers[2];
 // Tiles of the exclusion list, marked for the duration of one result scan.
 std::array<uint8_t, kRangeMapTiles> gExcludedMark{};
 
+// Terrain types read during one flood, so that a tile tried from several
+// sides is looked up once. A tile's entry is valid while its stamp equals the
+// flood's number.
+std::array<uint8_t, kRangeMapTiles> gTerrainCache{};
+std::array<uint32_t, kRangeMapTiles> gTerrainStamp{};
+uint32_t gFloodNumber = 0;
+
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
 // The work maps and the byte-sized result cells hold at most 100 x 100 tiles.
@@ -114,9 +121,24 @@ bool Flood(const RangeData& rd, Box& entered) {
   cur->n = 1;
   cur->x[0] = rd.startX;
   cur->y[0] = rd.startY;
+  // The scene answers tiles outside its own map with a log line of its own
+  // on every call; only a record that fits the scene's map is cached.
+  const bool cached = !gWholeMapWork && w <= gScene.GetMapColumns() && h <= gScene.GetMapRows();
+  if (cached && ++gFloodNumber == 0) {
+    gTerrainStamp.fill(0);
+    gFloodNumber = 1;
+  }
+  const auto terrain = [&](int32_t nx, int32_t ny, int32_t idx) -> uint32_t {
+    if (!cached) return gScene.GetLayerData(0, nx, ny);
+    if (gTerrainStamp[idx] != gFloodNumber) {
+      gTerrainStamp[idx] = gFloodNumber;
+      gTerrainCache[idx] = static_cast<uint8_t>(gScene.GetLayerData(0, nx, ny));
+    }
+    return gTerrainCache[idx];
+  };
   // One step onto (nx, ny) with r left; false when the other frontier is full.
   const auto step = [&](int32_t nx, int32_t ny, int32_t idx, int32_t r) {
-    const uint32_t t = gScene.GetLayerData(0, nx, ny);
+    const uint32_t t = terrain(nx, ny, idx);
     int32_t cost;
     if (t >= kRangeTerrainTypes) {
       AddLogLinef(-1, "座標(%d,%d)不正確的移動力延伸資料:%d(0-15)", nx, ny, static_cast<int>(t));

@@ -83,6 +83,8 @@ int32_t FindApproach(RangeData& rd);
 // target the new target; the result cells are left alone.
 void FindNearest(RangeData& rd);
 
-// Benchmarks: true makes FindRange clear the whole block map and scan the
-// whole map for results, as a reference for the faster bounded work.
+// Benchmarks: true makes the searches do their plain work (clear the whole
+// block map, scan every tile for results, compare every tile with the whole
+// exclusion list, read the terrain on every try) as a reference for the
+// faster bounded work, which gives the same answers.
 void SetRangeWholeMapWork(bool on);
