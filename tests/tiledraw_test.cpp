@@ -333,6 +333,7 @@ TEST_F(TileDraw, Mode14DarkensByTheBrightestChannel) {
       {0x5080, 0x58C2},  // M = 20: 8*11/31 = 2, + (20,4,0) = (22,6,2)
       {0x0000, kGrey8},  // black lets the destination through
       {0x7FFF, 0x7FFF},  // white covers
+      {0xFFFF, 0x7FFF},  // bit 15 is not part of the colour
   };
   for (const Case& c : cases) {
     dst.Clear(kGrey8);
