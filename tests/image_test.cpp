@@ -224,6 +224,22 @@ TEST(Image, StretchRows) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(dst.GetPixel(i, j), At(0, rows[j]));
 }
 
+TEST(Image, StretchClipsRowsLikeColumns) {
+  // A 4-row column onto 8 rows gives rows 0 0 1 1 2 2 3 3; cut from above by
+  // 2 in the destination, and from below by the source running out.
+  clImage src, dst;
+  ASSERT_TRUE(src.Create(1, 4, 2));
+  Number(src);
+  ASSERT_TRUE(dst.Create(1, 8, 2));
+  EXPECT_TRUE(dst.StretchBlit(&src, 0, 0, 1, 4, 0, -2, 1, 8));
+  const int rows[8] = {1, 1, 2, 2, 3, 3, -1, -1};
+  for (int j = 0; j < 8; ++j) EXPECT_EQ(dst.GetPixel(0, j), rows[j] < 0 ? 0 : At(0, rows[j])) << j;
+  ASSERT_TRUE(dst.Create(1, 8, 2));
+  EXPECT_TRUE(dst.StretchBlit(&src, 0, 2, 1, 4, 0, 0, 1, 8));  // source rows 4, 5 do not exist
+  const int rows2[8] = {2, 2, 3, 3, -1, -1, -1, -1};
+  for (int j = 0; j < 8; ++j) EXPECT_EQ(dst.GetPixel(0, j), rows2[j] < 0 ? 0 : At(0, rows2[j])) << j;
+}
+
 TEST(Image, StretchOfNothingIsRefused) {
   clImage src, dst;
   ASSERT_TRUE(src.Create(4, 4, 2));
@@ -251,6 +267,11 @@ TEST(Image, KeyBlitSkipsZeroAndChecksTheShape) {
   EXPECT_EQ(dst.GetPixel(1, 0), 5);
   EXPECT_EQ(dst.GetPixel(2, 0), kFill);
   EXPECT_EQ(dst.GetPixel(3, 0), 7);
+  // Clipped like Blit: from dx = -2 only source column 2 lands, at 0.
+  dst.Clear(kFill);
+  EXPECT_TRUE(dst.KeyBlit(&shape, &src, 0, 0, 3, 1, -2, 0));
+  EXPECT_EQ(dst.GetPixel(0, 0), 7);
+  EXPECT_EQ(dst.GetPixel(1, 0), kFill);
 }
 
 TEST(Image, FillOneAndTwoBytesPerPixel) {
