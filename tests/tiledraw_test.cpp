@@ -537,6 +537,17 @@ TEST(TileRle, EveryRunLengthWritesExactlyItsPixels) {
         const uint16_t want = !inRun ? kGrey8 : repeat ? 0x7777 : static_cast<uint16_t>(0x100 + x - 2);
         ASSERT_EQ(img.GetPixel(x, 1), want) << "n " << n << (repeat ? " repeat" : " literal") << " at " << x;
       }
+      // Mirrored: tile column k lands on 1 + 66 - k.
+      img.Clear(kGrey8);
+      EffectParams mirror;
+      mirror[0] = 0;
+      DrawTileRle(ByteSpan(tile), 66, 1, &img, 1, 1, 5, mirror);
+      for (int x = 0; x < 68; ++x) {
+        const int k = 67 - x;
+        const bool inRun = k >= 1 && k <= n;
+        const uint16_t want = !inRun ? kGrey8 : repeat ? 0x7777 : static_cast<uint16_t>(0x100 + k - 1);
+        ASSERT_EQ(img.GetPixel(x, 1), want) << "mirrored n " << n << (repeat ? " repeat" : " literal") << " at " << x;
+      }
     }
   }
 }

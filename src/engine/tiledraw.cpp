@@ -37,6 +37,7 @@ void WalkTile(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t
   const uint8_t* const end = p + tile.size();
   for (int32_t row = 0; row < th; ++row) {
     uint16_t* d = origin + row * pitch;
+    if constexpr (requires { op.BeginRow(row, d); }) op.BeginRow(row, d);
     int32_t col = 0;
     while (col < tw) {
       if (p == end) return;
@@ -280,22 +281,41 @@ void DrawScaled(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, 
   }
 }
 
+// Mode 5: runs decoded straight into their mirrored places. A mirrored
+// column k lands on x + tileW - k, a mirrored row r on y + tileH - r.
+struct MirrorOp {
+  uint16_t* origin;
+  ptrdiff_t pitch;
+  int32_t tw, th;
+  bool flipX, flipY;
+  const uint16_t* rowStart = nullptr;  // where the walk's row begins
+  uint16_t* out = nullptr;             // the row it lands on
+  void BeginRow(int32_t row, uint16_t* start) {
+    rowStart = start;
+    out = origin + (flipY ? th - row : row) * pitch;
+  }
+  void Clear(uint16_t*, int32_t) {}
+  void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
+    const int32_t col = static_cast<int32_t>(d - rowStart);
+    if (!flipX) return CopyOp{}.Literal(out + col, p, m);
+    uint16_t* to = out + tw - col;
+    for (int32_t i = 0; i < m; ++i) to[-i] = Load16(p + 2 * i);
+  }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) {
+    const int32_t col = static_cast<int32_t>(d - rowStart);
+    FillPixels(flipX ? out + tw - col - m + 1 : out + col, m, s);
+  }
+};
+
 void DrawMirrored(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, int32_t y, intptr_t kind) {
   const bool flipX = kind != 1, flipY = kind != 0;
   // Mirrored columns land one pixel to the right, mirrored rows one lower.
   const int64_t x0 = flipX ? x + 1 : x, y0 = flipY ? y + 1 : y;
   if (!Inside(dst, x0, y0, x0 + tw, y0 + th)) return;
-  const Decoded& t = Decode(tile, tw, th);
-  uint16_t* base = dst->GetPixels();
-  for (int32_t r = 0; r < th; ++r) {
-    const int32_t dy = flipY ? y + th - r : y + r;
-    uint16_t* d = base + static_cast<ptrdiff_t>(dy) * dst->GetWidth();
-    const uint16_t* s = t.pixels.data() + static_cast<size_t>(r) * tw;
-    const uint8_t* o = t.opaque.data() + static_cast<size_t>(r) * tw;
-    for (int32_t k = 0; k < tw; ++k) {
-      if (o[k]) d[flipX ? x + tw - k : x + k] = s[k];
-    }
-  }
+  const ptrdiff_t pitch = dst->GetWidth();
+  uint16_t* origin = dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x;
+  MirrorOp op{origin, pitch, tw, th, flipX, flipY};
+  WalkTile(tile, tw, th, origin, pitch, op);
 }
 
 // The modes that blend through the translucency table (1, 4, 7, 8, 13).
