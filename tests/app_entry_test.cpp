@@ -159,3 +159,45 @@ TEST(WindowProcedure, HeldKeyRepeatsFromTheSixthFrameAfterItWasFirstSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DirCase {
+  const char* name;
+  std::string commandLine;
+  std::string dir;
+};
+
+class ProgramDirectory : public ::testing::TestWithParam<DirCase> {};
+
+TEST_P(ProgramDirectory, TakenFromTheCommandLine) {
+  EXPECT_EQ(ProgramDirFromCommandLine(GetParam().commandLine), GetParam().dir);
+}
+
+const std::string kLongDir = "/" + std::string(300, 'd') + "/" + std::string(200, 'e');
+
+INSTANTIATE_TEST_SUITE_P(
+    AppEntry, ProgramDirectory,
+    ::testing::Values(DirCase{"QuotedWithArguments", "\"C:\\Games\\Qir\\qir.exe\" -window", "C:\\Games\\Qir"},
+                      DirCase{"UnquotedWithoutArguments", "C:\\Games\\Qir\\qir.exe", "C:\\Games\\Qir"},
+                      DirCase{"QuotedLinuxPath", "\"/opt/qir/qir\"", "/opt/qir"},
+                      DirCase{"QuotedWithSpaces", "\"/home/a b/my games/qir\" x y", "/home/a b/my games"},
+                      DirCase{"UnquotedLinuxPath", "/opt/qir/qir", "/opt/qir"},
+                      DirCase{"NoSeparatorStaysWhole", "qir", "qir"},
+                      DirCase{"QuotedNoSeparator", "\"qir\" -x", "qir"},
+                      // A quote anywhere makes the text from the second character the path.
+                      DirCase{"LaterQuote", "C:\\x\\qir.exe \"arg\"", ":\\x"},
+                      DirCase{"LongDirectory", "\"" + kLongDir + "/qir\"", kLongDir}),
+    [](const ::testing::TestParamInfo<DirCase>& info) { return std::string(info.param.name); });
+
+TEST(AppEntry, ExecutableFolder) {
+  EXPECT_EQ(ExeFolder("/usr/games/qir/qir"), "/usr/games/qir");
+  EXPECT_EQ(ExeFolder("/qir"), "");
+  EXPECT_EQ(ExeFolder("qir"), "qir");
+  EXPECT_EQ(ExeFolder(kLongDir + "/qir"), kLongDir);
+  const std::string self = ReadSelfExePath();
+  ASSERT_GE(self.size(), 10u);
+  EXPECT_EQ(self.substr(self.size() - 10), "/qir_tests");
+}
+
+}  // namespace
