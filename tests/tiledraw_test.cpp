@@ -402,6 +402,16 @@ TEST_F(TileDraw, BlurAveragesEachChannel) {
   Draw(RleRepeat(1, 1), 1, 1, 1, 1, 21);
   // red (31+31)>>2 = 15, green 15, blue 15.
   EXPECT_EQ(dst.GetPixel(1, 1), 0x3DEF);
+  // Four white neighbours: 124 >> 2 = 31 in every channel; diagonals of
+  // (30,29,3): (120,116,12) >> 2 = (30,29,3).
+  dst.Clear(0x7FFF);
+  dst.PutPixel(1, 1, 0);
+  Draw(RleRepeat(1, 1), 1, 1, 1, 1, 21);
+  EXPECT_EQ(dst.GetPixel(1, 1), 0x7FFF);
+  dst.Clear(0x7BA3);
+  dst.PutPixel(1, 1, 0);
+  Draw(RleRepeat(1, 1), 1, 1, 1, 1, 22);
+  EXPECT_EQ(dst.GetPixel(1, 1), 0x7BA3);
 }
 
 TEST_F(TileDraw, UnknownModesDrawNothing) {

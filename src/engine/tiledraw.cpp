@@ -214,8 +214,9 @@ struct BlurOp {
     } else {
       a = d[-pitch]; b = d[-1]; c = d[1]; e = d[pitch];
     }
-    *d = Rgb((Red(a) + Red(b) + Red(c) + Red(e)) >> 2, (Green(a) + Green(b) + Green(c) + Green(e)) >> 2,
-             (Blue(a) + Blue(b) + Blue(c) + Blue(e)) >> 2);
+    // Each channel's sum stays below 128, inside its spread field.
+    using rgb555::Spread;
+    *d = rgb555::Fold((Spread(a) + Spread(b) + Spread(c) + Spread(e)) >> 2);
   }
   void Clear(uint16_t*, int32_t) {}
   void Literal(uint16_t* d, const uint8_t*, int32_t m) { for (int32_t i = 0; i < m; ++i) One(d + i); }
