@@ -7,8 +7,11 @@
 #include "engine/ani.h"
 #include "engine/image.h"
 #include "engine/random.h"
+#include "engine/settings.h"
+#include "engine/sound.h"
 #include "fixtures/rle_encoder.h"
 #include "fixtures/sf2_builder.h"
+#include "media_fakes.h"
 
 namespace {
 
@@ -593,6 +596,27 @@ TEST_F(AniTest, FrameSoundNeedsTheSwitchAndAValidNumber) {
   EXPECT_TRUE(gPlayed.empty());
   a.PlayFrameSound(1);
   EXPECT_EQ(gPlayed.size(), 1u);
+}
+
+TEST_F(AniTest, FrameSoundsReachTheSoundDeviceOncePerFrameShown) {
+  fake::FakeMedia media;
+  gSoundOn = 1;
+  ASSERT_TRUE(InitSound());
+  clAni a;
+  ASSERT_TRUE(a.Attach(Share(SoundBank()), false));
+  Pic dst(32, 32);
+  // Ten engine frames show frame 0 (3 ticks), 1 (2 ticks), 2 (bad sound
+  // number), 3 (no sound) and frame 0 again (3 ticks).
+  for (int i = 0; i < 10; ++i) {
+    a.DrawFrame(&dst.img, 5, 5, -1, {}, 0, true);
+    a.Step(1, 1);
+    media.sound.FinishAll();
+  }
+  ASSERT_EQ(media.sound.buffers.size(), 3u);
+  EXPECT_EQ(media.sound.buffers[0]->data, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(media.sound.buffers[1]->format.bitsPerSample, 16);
+  EXPECT_EQ(media.sound.buffers[1]->data, (std::vector<uint8_t>{9, 8, 7, 6}));
+  EXPECT_EQ(media.sound.buffers[2]->data, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
 }
 
 // ---------------------------------------------------------------- whole-sprite modes

@@ -18,7 +18,11 @@
 #include "data/namedata.h"
 #include "data/property.h"
 #include "data/skilldata.h"
+#include "engine/ani.h"
 #include "engine/app.h"
+#include "engine/blitrequest.h"
+#include "engine/colorbox.h"
+#include "engine/effectpool.h"
 #include "engine/engine.h"
 #include "engine/font.h"
 #include "engine/keyinput.h"
@@ -36,6 +40,10 @@ void ResetAllForTests() {
   gEngine.Reset();
   ResetApp();
   gKeyInput.Reset();
+  gEffectPool.Reset();
+  gColorBoxPool.Reset();
+  gBlitRequest.Reset();
+  SetFrameSoundPlayer(nullptr);
   ResetFont();
   gMoviePlayer.Reset();
   gScene.Reset();
