@@ -91,7 +91,8 @@ class FfmpegMovie : public Movie {
     if (sink_ && sink_->Rate() > 0) OpenAudio();
     frame_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
-    if (!frame_ || !packet_) return false;
+    pending_.reset(av_packet_alloc());
+    if (!frame_ || !packet_ || !pending_) return false;
     rgb_.assign(static_cast<size_t>(width_) * height_ * 3, 0);
     start_ = Now();
     return true;
@@ -166,27 +167,52 @@ class FfmpegMovie : public Movie {
   }
 
   // Decodes until the next picture is in rgb_; false at the end of the file.
+  // The sound stored up to the next picture is read as well, so that it is
+  // queued before its picture falls due.
   bool ReceivePicture() {
     for (;;) {
       const int r = avcodec_receive_frame(video_.get(), frame_.get());
       if (r == 0) {
         ConvertPicture();
         av_frame_unref(frame_.get());
+        while (!drained_ && !hasPending_ && !ReadPacket()) {
+        }
         return true;
       }
-      if (r != AVERROR(EAGAIN) || drained_) return false;
-      if (av_read_frame(format_.get(), packet_.get()) < 0) {
-        drained_ = true;
-        avcodec_send_packet(video_.get(), nullptr);
+      if (r != AVERROR(EAGAIN)) return false;
+      if (hasPending_) {
+        if (avcodec_send_packet(video_.get(), pending_.get()) != AVERROR(EAGAIN)) {
+          av_packet_unref(pending_.get());
+          hasPending_ = false;
+        }
         continue;
       }
-      if (packet_->stream_index == videoIndex_) {
-        avcodec_send_packet(video_.get(), packet_.get());
-      } else if (packet_->stream_index == audioIndex_ && audio_) {
-        DecodeAudio();
-      }
-      av_packet_unref(packet_.get());
+      if (drained_) return false;
+      ReadPacket();
     }
+  }
+
+  // Reads one packet: sound is decoded and queued, a picture's packet goes to
+  // the decoder (or waits when the decoder is full). True for a picture's
+  // packet or the end of the file.
+  bool ReadPacket() {
+    if (av_read_frame(format_.get(), packet_.get()) < 0) {
+      drained_ = true;
+      avcodec_send_packet(video_.get(), nullptr);
+      return true;
+    }
+    bool picture = false;
+    if (packet_->stream_index == videoIndex_) {
+      picture = true;
+      if (avcodec_send_packet(video_.get(), packet_.get()) == AVERROR(EAGAIN)) {
+        av_packet_move_ref(pending_.get(), packet_.get());
+        hasPending_ = true;
+      }
+    } else if (packet_->stream_index == audioIndex_ && audio_) {
+      DecodeAudio();
+    }
+    av_packet_unref(packet_.get());
+    return picture;
   }
 
   void ConvertPicture() {
@@ -226,6 +252,8 @@ class FfmpegMovie : public Movie {
   std::unique_ptr<SwsContext, SwsFree> sws_;
   std::unique_ptr<AVFrame, FrameFree> frame_;
   std::unique_ptr<AVPacket, PacketFree> packet_;
+  std::unique_ptr<AVPacket, PacketFree> pending_;  // a picture's packet the decoder could not take yet
+  bool hasPending_ = false;
   std::vector<uint8_t> rgb_;
   std::vector<int16_t> pcm_;
   int videoIndex_ = -1;

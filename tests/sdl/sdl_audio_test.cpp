@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "fixtures/archive_builder.h"
+#include "fixtures/avi_builder.h"
 #include "fixtures/media_tools.h"
 #include "fixtures/wave_builder.h"
 #include "platform/media.h"
@@ -227,6 +228,31 @@ TEST_F(DiskAudioTest, MusicLoopsOnTheDevice) {
     int32_t peak = 0;
     for (size_t k = frame; k < frame + 100; ++k) peak = std::max<int32_t>(peak, std::abs(s[k * 2]));
     ASSERT_GT(peak, 6000) << frame - at / 2;
+  }
+}
+
+TEST_F(DiskAudioTest, MovieSoundSharesTheDevice) {
+  // One picture with 100 stereo frames of sound before it.
+  fx::AviFrame frame{0x000000, 0x000000, {}};
+  for (int i = 0; i < 100; ++i) {
+    frame.sound.push_back(static_cast<int16_t>(1000 + i));
+    frame.sound.push_back(static_cast<int16_t>(-1000 - i));
+  }
+  const std::string path = dir_ + "/clip.avi";
+  ASSERT_TRUE(fx::WriteFile(path, fx::BuildAvi({frame}, fx::AviOptions{16, 16, 25, 2, 44100})));
+  ASSERT_TRUE(plat::InstallSdlMedia());
+  {
+    std::unique_ptr<plat::Movie> movie = plat::GetMedia().movies->Open(path);
+    ASSERT_NE(movie, nullptr);
+    movie->DecodeFrame();
+    for (int waited = 0; waited < 5000 && FirstSound(Read()) + 200 >= Read().size(); waited += 20) SDL_Delay(20);
+  }
+  const std::vector<int16_t> s = RunAndRead(200);
+  const size_t at = FirstSound(s);
+  ASSERT_LT(at + 200, s.size());
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(s[at + 2 * i], 1000 + i) << i;
+    ASSERT_EQ(s[at + 2 * i + 1], -1000 - i) << i;
   }
 }
 
