@@ -210,7 +210,7 @@ bool clAni::StepInGroup(int32_t group, int32_t loop) {
   if (frame_ >= start && frame_ < start + size) return stepped;
   // Group counts come from the file: a group reaching past the bank lands on
   // the bank's last frame.
-  SetFrame(loop ? start : start + size - 1, -1);
+  SetFrame(loop == 1 ? start : start + size - 1, -1);
   return true;
 }
 
