@@ -116,17 +116,17 @@ class Stream : public plat::MusicStream {
 
 class Movie : public plat::Movie {
  public:
-  Movie(FakeMovies& owner, std::string path, MovieSpec spec)
-      : owner_(owner), path_(std::move(path)), spec_(std::move(spec)) {
+  Movie(FakeMovies& owner, std::string path, MovieClip clip)
+      : owner_(owner), path_(std::move(path)), clip_(std::move(clip)) {
     ++owner_.openMovies;
   }
   ~Movie() override {
     --owner_.openMovies;
     owner_.journal.push_back("Close(" + path_ + ")");
   }
-  int32_t Width() const override { return spec_.width; }
-  int32_t Height() const override { return spec_.height; }
-  int32_t FrameCount() const override { return static_cast<int32_t>(spec_.colours.size()); }
+  int32_t Width() const override { return clip_.width; }
+  int32_t Height() const override { return clip_.height; }
+  int32_t FrameCount() const override { return static_cast<int32_t>(clip_.colours.size()); }
   int32_t CurrentFrame() const override { return current_; }
   bool IsFrameDue() override { return owner_.frameDue; }
   void DecodeFrame() override {
@@ -140,9 +140,9 @@ class Movie : public plat::Movie {
   void CopyToSurface(uint16_t* pixels, int32_t pitchBytes, int32_t width, int32_t height, bool rgb565) override {
     owner_.journal.push_back("Copy");
     if (decoded_ < 1 || decoded_ > FrameCount()) return;
-    const uint16_t c = spec_.colours[static_cast<size_t>(decoded_ - 1)];
+    const uint16_t c = clip_.colours[static_cast<size_t>(decoded_ - 1)];
     const uint16_t v = rgb565 ? static_cast<uint16_t>(((c & 0x7FE0) << 1) | (c & 0x1F)) : c;
-    const int32_t w = std::min(spec_.width, width), h = std::min(spec_.height, height);
+    const int32_t w = std::min(clip_.width, width), h = std::min(clip_.height, height);
     for (int32_t y = 0; y < h; ++y) {
       auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes);
       std::fill(row, row + w, v);
@@ -152,7 +152,7 @@ class Movie : public plat::Movie {
  private:
   FakeMovies& owner_;
   std::string path_;
-  MovieSpec spec_;
+  MovieClip clip_;
   int32_t current_ = 1;
   int32_t decoded_ = 0;
 };

@@ -75,7 +75,7 @@ class FakeMusic : public plat::MusicLibrary {
 };
 
 // A movie of solid-colour frames (RGB555 colours, one per frame).
-struct MovieSpec {
+struct MovieClip {
   int32_t width = 640;
   int32_t height = 480;
   std::vector<uint16_t> colours;
@@ -83,7 +83,7 @@ struct MovieSpec {
 
 class FakeMovies : public plat::MovieLibrary {
  public:
-  std::map<std::string, MovieSpec> files;  // path -> movie
+  std::map<std::string, MovieClip> files;  // path -> movie
   bool frameDue = true;                    // what IsFrameDue answers
   plat::AudioSink* sink = nullptr;
 

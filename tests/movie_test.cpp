@@ -31,7 +31,7 @@ class MoviePlayerTest : public ::testing::Test {
     ASSERT_TRUE(h.Start());
     ASSERT_TRUE(gMoviePlayer.IsReady());
     gEngine.SetProcess(&town);
-    media.movies.files[kLogo] = fake::MovieSpec{640, 480, {kRed, kGreen, kBlue}};
+    media.movies.files[kLogo] = fake::MovieClip{640, 480, {kRed, kGreen, kBlue}};
     media.music.journal.clear();
   }
   bool Count(const std::string& call) const {
@@ -97,7 +97,7 @@ TEST(MoviePresent, Rgb565DisplayGetsRgb565Pictures) {
   qt::Harness h(options);
   fake::FakeMedia media;
   ASSERT_TRUE(h.Start());
-  media.movies.files[kLogo] = fake::MovieSpec{640, 480, {kRed, 0x7FFF, kGreen}};
+  media.movies.files[kLogo] = fake::MovieClip{640, 480, {kRed, 0x7FFF, kGreen}};
   ASSERT_TRUE(gMoviePlayer.Play(kLogo, nullptr, false, 0));
   h.RunFrames(1);
   EXPECT_EQ(h.LastPresented()->At(10, 10), 0xF800);
@@ -195,7 +195,7 @@ TEST_F(MoviePlayerTest, ReleaseWithoutAMovieChangesNothing) {
 
 TEST_F(MoviePlayerTest, PlayingAgainClosesTheOldMovieFirst) {
   const std::string over = "/movies/GameOver.mov";
-  media.movies.files[over] = fake::MovieSpec{320, 240, {kBlue, kBlue}};
+  media.movies.files[over] = fake::MovieClip{320, 240, {kBlue, kBlue}};
   ASSERT_TRUE(gMoviePlayer.Play(kLogo, &town, true, 3));
   h.RunFrames(1);
   ASSERT_TRUE(gMoviePlayer.Play(over, &town, true, 4));
@@ -223,7 +223,7 @@ TEST_F(MoviePlayerTest, ReplacingWithAMissingMovieHandsBackToTheCoveredScreen) {
 
 TEST(MoviePlayer, NotReadyBeforeInit) {
   fake::FakeMedia media;
-  media.movies.files[kLogo] = fake::MovieSpec{8, 8, {kRed}};
+  media.movies.files[kLogo] = fake::MovieClip{8, 8, {kRed}};
   gMoviePlayer.Reset();
   qt::RecordingProcess caller("caller", nullptr);
   gEngine.SetProcess(&caller);
@@ -246,7 +246,7 @@ class MovieCopyTest : public ::testing::Test {
     gEngine.Reset();
   }
   void PlayOneFrame(int32_t w, int32_t h, uint16_t colour) {
-    media.movies.files[kLogo] = fake::MovieSpec{w, h, {colour, colour}};
+    media.movies.files[kLogo] = fake::MovieClip{w, h, {colour, colour}};
     ASSERT_TRUE(gMoviePlayer.Play(kLogo, nullptr, false, 0));
     gMoviePlayer.Draw();
   }
