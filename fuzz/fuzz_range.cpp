@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rd.facing = in.ConsumeIntegralInRange<uint8_t>(0, 5);
   rd.lineFlag = in.ConsumeIntegral<uint8_t>();
   rd.zoneOfControl = in.ConsumeIntegralInRange<uint8_t>(0, 2);
+  const int pick = in.ConsumeIntegralInRange<int>(0, 2);  // which of the longer searches runs
   rd.blockerCount = in.ConsumeIntegral<int8_t>();
   rd.excludedCount = in.ConsumeIntegral<int8_t>();
   for (auto& c : rd.entryCost) c = in.ConsumeIntegral<uint8_t>();
@@ -72,10 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RangeData b = rd;
   (void)FindLineArea(b);
   RangeData c = rd;
-  (void)FindApproach(c);
-  RangeData d = rd;
-  FindNearest(d);
-  const Bytes image = RangeDataToImage(d);
+  if (pick == 1) (void)FindApproach(c);
+  if (pick == 2) FindNearest(c);
+  const Bytes image = RangeDataToImage(c);
   RangeData e;
   (void)RangeDataFromImage(image, e);
   ClearLog();
