@@ -93,7 +93,10 @@ TEST(Startup, EveryTableLoadsFromTheMinimalSet) {
   EXPECT_EQ(Counts(), (std::vector<int32_t>{3, 2, 2, 1, 1, 16, 1, 2}));
   EXPECT_EQ(gNameData.GetCount(), 2);
   EXPECT_TRUE(gFlagMap.GetFlag("開始"));
-  for (const std::string& line : h.Log()) EXPECT_EQ(line.find("Data\\"), std::string::npos) << line;
+  // Every table loaded, so the start went on to town 0, whose title picture
+  // this data set lacks: that is the only missing file.
+  EXPECT_EQ(GetLogLine(0), "找不到Logo圖檔: Data\\Title.sf2");
+  for (int k = 1; k < kLogLines; ++k) EXPECT_EQ(GetLogLine(k).find("Data\\"), std::string::npos) << GetLogLine(k);
 }
 
 }  // namespace
