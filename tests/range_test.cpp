@@ -19,7 +19,11 @@ class RangeTest : public ::testing::Test {
     ClearLog();
     SetRangeWholeMapWork(false);
   }
-  void TearDown() override { SetRangeWholeMapWork(false); }
+  void TearDown() override {
+    SetRangeWholeMapWork(false);
+    gScene.Reset();
+    ClearLog();
+  }
 };
 
 // ---------------------------------------------------------------------------
