@@ -435,33 +435,25 @@ void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x,
       Run(tile, tw, th, origin, pitch, WithDest{[v](uint16_t d, uint16_t) { return static_cast<uint16_t>(d ^ v); }});
       break;
     }
-    case 10: {
-      if (!gTileBright || !gTileAdd) return;
-      const uint8_t *bs = bright(0), *bd = bright(1), *add = gTileAdd;
-      Run(tile, tw, th, origin, pitch, WithDest{[bs, bd, add](uint16_t d, uint16_t s) {
-            return Rgb(add[(bs[Red(s)] << 5) | bd[Red(d)]], add[(bs[Green(s)] << 5) | bd[Green(d)]],
-                       add[(bs[Blue(s)] << 5) | bd[Blue(d)]]);
-          }});
-      break;
-    }
-    case 11: {
-      if (!gTileBright || !gTileAdd) return;
-      const uint8_t *bs = bright(0), *bc = bright(1), *add = gTileAdd;
-      const uint16_t c = static_cast<uint16_t>(prm[2]);
-      const int32_t cr = bc[Red(c)], cg = bc[Green(c)], cb = bc[Blue(c)];
-      Run(tile, tw, th, origin, pitch, Source{[=](uint16_t s) {
-            return Rgb(add[(bs[Red(s)] << 5) | cr], add[(bs[Green(s)] << 5) | cg], add[(bs[Blue(s)] << 5) | cb]);
-          }});
-      break;
-    }
+    case 10:
+    case 11:
     case 12: {
+      // Light: per channel min(31, B[k1][a] + B[k2][b]) with a and b the
+      // source, destination or colour as the mode says.
       if (!gTileBright || !gTileAdd) return;
-      const uint8_t *bd = bright(0), *bc = bright(1), *add = gTileAdd;
+      const uint8_t *b1 = bright(0), *b2 = bright(1), *add = gTileAdd;
+      auto light = [=](uint16_t a, uint16_t b) {
+        return Rgb(add[(b1[Red(a)] << 5) | b2[Red(b)]], add[(b1[Green(a)] << 5) | b2[Green(b)]],
+                   add[(b1[Blue(a)] << 5) | b2[Blue(b)]]);
+      };
       const uint16_t c = static_cast<uint16_t>(prm[2]);
-      const int32_t cr = bc[Red(c)], cg = bc[Green(c)], cb = bc[Blue(c)];
-      Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t) {
-            return Rgb(add[(bd[Red(d)] << 5) | cr], add[(bd[Green(d)] << 5) | cg], add[(bd[Blue(d)] << 5) | cb]);
-          }});
+      if (mode == 10) {
+        Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t s) { return light(s, d); }});
+      } else if (mode == 11) {
+        Run(tile, tw, th, origin, pitch, Source{[=](uint16_t s) { return light(s, c); }});
+      } else {
+        Run(tile, tw, th, origin, pitch, WithDest{[=](uint16_t d, uint16_t) { return light(d, c); }});
+      }
       break;
     }
     case 14: {
