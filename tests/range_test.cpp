@@ -211,6 +211,23 @@ TEST_F(RangeTest, ZoneOfControlTileCountsAsWhollySpent) {
                                    }));
 }
 
+TEST_F(RangeTest, ZoneOfControlTileIsEnteredAgainByABetterStep) {
+  // (1,0) lies in the blocker's zone. It is entered from (0,0) with 3 and
+  // stores 0; (1,1) then steps onto it with 3 again, which beats the stored 0,
+  // so it is appended twice and tried from twice. The blocker's tile is of
+  // type 16, so every try onto it shows in the log: twice from (1,0) and once
+  // from (2,1).
+  const fx::RangeGrid g = fx::ParseRangeGrid({
+      "1 1 gB 1 1 1",
+      "S 1 1 1 1 1",
+  });
+  RangeData rd = fx::MakeRange(g, 5);
+  rd.zoneOfControl = 1;
+  FindRange(rd);
+  EXPECT_EQ(fx::CountLogLines(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GetLogLine(i), "座標(2,0)不正確的移動力延伸資料:16(0-15)");
+}
+
 TEST_F(RangeTest, BlockMapMarksBlockersAndTheirZones) {
   // Two blockers side by side: each lies in the other's zone but stays a blocker.
   const fx::RangeGrid g = fx::ParseRangeGrid({
