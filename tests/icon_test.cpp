@@ -819,6 +819,18 @@ TEST_F(IconTest, InitClearsCountersFacingAndEndFlag) {
   EXPECT_EQ(u.GetGroup(), 3);
 }
 
+TEST_F(IconTest, ANewPieceDrawsItsKeyAndInitDrawsOnlyTheJitter) {
+  // No shadow bank holds frames here, so the shadow's random start draws nothing.
+  ScriptRandom({1234, 4321});
+  const uint64_t before = RandomDrawCount();
+  clIcon u;  // the character reset draws its key
+  EXPECT_EQ(RandomDrawCount() - before, 1u);
+  UnitRecord rec = u.GetRecord();
+  ASSERT_TRUE(u.Init(nullptr, rec));
+  EXPECT_EQ(RandomDrawCount() - before, 2u);
+  EXPECT_EQ(u.GetJitter(), 4321u);
+}
+
 TEST_F(IconTest, LoadedBagCountNeverPassesTwelve) {
   fx::UnitSpec s = SampleUnit();
   s.itemCount = 200;
@@ -891,6 +903,16 @@ class IconDraw : public IconTest {
     return out;
   }
 };
+
+TEST_F(IconDraw, TheShadowsRandomStartIsDrawnBeforeTheJitter) {
+  clIcon u;
+  UnitRecord rec = u.GetRecord();
+  ScriptRandom({100, 200});
+  const uint64_t before = RandomDrawCount();
+  ASSERT_TRUE(u.Init(nullptr, rec));
+  EXPECT_EQ(RandomDrawCount() - before, 2u);
+  EXPECT_EQ(u.GetJitter(), 200u);
+}
 
 TEST_F(IconDraw, GroundUnitAndItsShadowEnterTheDrawList) {
   clIcon* u = Place(3, 2, 0);

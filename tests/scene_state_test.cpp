@@ -517,7 +517,7 @@ TEST_F(SceneState, ReturnUnitsToPartyCopiesMembersBackWithoutBattleCounters) {
   u0->GetCharData()->SetData(attr::kAttackBuff, 2);    // battle-only
   u0->GetCharData()->SetData(attr::kCounter70, 3);     // battle-only
   u0->GetCharData()->SetData(attr::kExp, 55);
-  clIcon* stranger = PlaceUnit(2, 1, 2);
+  clIcon* stranger = PlaceUnit(2, 1, 1);
   stranger->GetCharData()->SetData(attr::kPersonId, 9);  // not in the party
   // An enemy built from the mage's base record must not overwrite the mage.
   clIcon* enemy = PlaceUnit(3, 1, 3);
@@ -533,6 +533,39 @@ TEST_F(SceneState, ReturnUnitsToPartyCopiesMembersBackWithoutBattleCounters) {
   EXPECT_EQ(mage->GetCharData()->GetData(attr::kHP), 20);
   // The map's own units keep their counters.
   EXPECT_EQ(u0->GetCharData()->GetData(attr::kAttackBuff), 2);
+}
+
+TEST_F(SceneState, OnlyOwnSideUnitsStandForPartyMembers) {
+  // The party's member with person id 4 holds 40 HP; one map unit of the
+  // given camp shares that id and holds 7 HP.
+  struct Case {
+    int32_t camp;
+    int32_t memberHp;
+  };
+  const std::vector<Case> cases = {{1, 7}, {2, 40}, {3, 40}, {0, 40}};
+  for (const auto& c : cases) {
+    gScene.Reset();
+    TestParty party;
+    clIcon* member = party.Add(4, 40);
+    clIcon* u = PlaceUnit(0, 0, c.camp);
+    u->GetCharData()->SetData(attr::kPersonId, 4);
+    u->GetCharData()->SetData(attr::kHP, 7);
+    gScene.ReturnUnitsToParty(party);
+    EXPECT_EQ(member->GetCharData()->GetData(attr::kHP), c.memberHp) << "camp " << c.camp;
+  }
+}
+
+TEST_F(SceneState, LaterOwnUnitsWithTheSameIdOverwriteEarlierOnes) {
+  TestParty party;
+  clIcon* member = party.Add(2, 40);
+  for (int32_t hp : {11, 22}) {
+    clIcon* u = PlaceUnit(hp / 11, 0, 1);
+    u->GetCharData()->SetData(attr::kPersonId, 2);
+    u->GetCharData()->SetData(attr::kHP, hp);
+  }
+  gScene.ReturnUnitsToParty(party);
+  EXPECT_EQ(member->GetCharData()->GetData(attr::kHP), 22);
+  EXPECT_EQ(member->GetX(), 2 * 48);
 }
 
 // --- GiveItem (needs the item table) ---

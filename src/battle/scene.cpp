@@ -216,9 +216,10 @@ bool clScene::AllPlayersActed() const {
 void clScene::ReturnUnitsToParty(PartyList& party) const {
   for (const auto& icon : icons_) {
     const clCharData* c = icon->GetCharData();
-    // An enemy may be built from a party member's base record; it never
-    // replaces that member.
-    if (c->GetData(attr::kCamp) == 3) continue;
+    // Party members come onto the map as own-side units (camp 1). An ally or
+    // an enemy built from a member's base record carries the member's person
+    // id but is somebody else: it never replaces that member.
+    if (c->GetData(attr::kCamp) != 1) continue;
     clIcon* member = party.FindIcon(c->GetData(attr::kPersonId));
     if (member == nullptr || member == icon.get()) continue;
     member->CopyFrom(*icon);

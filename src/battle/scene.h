@@ -91,7 +91,8 @@ class clScene : public clProcess {
   void SetIconEnd(int32_t n, uint8_t flag);
   void ClearIconEnds();
   bool AllPlayersActed() const;
-  // Copies every map unit back into the party member with its person id.
+  // Copies every own-side (camp 1) map unit back into the party member with
+  // its person id; later units overwrite earlier ones with the same id.
   void ReturnUnitsToParty(PartyList& party) const;
   // Index of a present unit on the tile holding map pixel (x, y), or -1.
   int32_t GetIconAt(int32_t x, int32_t y) const;
