@@ -4,6 +4,8 @@
 #include <string>
 
 #include "data_test_support.h"
+#include "engine/settings.h"
+#include "harness.h"
 
 namespace {
 
@@ -118,6 +120,20 @@ TEST_F(FlagMapTest, AFailedLoadLeavesNoNames) {
   EXPECT_FALSE(gFlagMap.LoadFrom(Flags({{"b", 0, 0}, {"12345678901234567", 0, 0}})));
   EXPECT_EQ(gFlagMap.GetCount(), 0);
   EXPECT_FALSE(gFlagMap.IsDefined("b"));
+  EXPECT_FALSE(gFlagMap.IsDefined("a"));
+}
+
+TEST_F(FlagMapTest, AMissingFileAlsoLeavesNoNames) {
+  ASSERT_TRUE(gFlagMap.LoadFrom(Flags({{"a", 1, 0}})));
+  const std::string dir = qt::MakeTempDir();
+  const std::string savedBase = gBaseDir;
+  gBaseDir = dir;
+  ClearLog();
+  EXPECT_FALSE(gFlagMap.Load());
+  gBaseDir = savedBase;
+  qt::RemoveTree(dir);
+  EXPECT_EQ(GetLogLine(0), "找不到BITMAP描述檔案: Data\\BitMap.dat");
+  EXPECT_EQ(gFlagMap.GetCount(), 0);
   EXPECT_FALSE(gFlagMap.IsDefined("a"));
 }
 

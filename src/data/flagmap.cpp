@@ -18,6 +18,8 @@ void clFlagMap::Reset() {
 }
 
 bool clFlagMap::Load() {
+  // The old records go before the file is looked for: a missing file leaves no table either.
+  Free();
   auto file = LoadTableFile("BitMap.dat", "找不到BITMAP描述檔案: %s\\BitMap.dat");
   if (!file) return false;
   return LoadFrom(*file);
