@@ -239,8 +239,9 @@ struct Rgb565 {
   Rgb565() {
     for (int c = 0; c < 32768; ++c) {
       const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-      table[c] = static_cast<uint16_t>((r << 11) | (((g << 1) | (g >> 4)) << 5) | b);
+      table[c] = static_cast<uint16_t>(r * 2048 + g * 64 + b);  // the engine's display table
     }
+    MarkRgb565Table(table.data());
     work.Create(kScreenW, kScreenH, 2);
     PaintFrame(work);
     shown.Create(kViewW, kViewH, 2, display.data(), table.data());

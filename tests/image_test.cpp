@@ -677,3 +677,28 @@ TEST_F(Transition, FramesAndMalformedFiles) {
 }
 
 }  // namespace
+
+// The display's RGB565 table is computed instead of looked up once it is
+// marked; every colour must come out as the table says: red and green move up
+// one bit, blue stays, the lowest green bit is 0.
+TEST(ImageRgb565, MarkedTableGivesTheTablesOwnValuesForEveryColour) {
+  std::vector<uint16_t> table(32768);
+  for (uint32_t r = 0; r < 32; ++r)
+    for (uint32_t g = 0; g < 32; ++g)
+      for (uint32_t b = 0; b < 32; ++b) table[r * 1024 + g * 32 + b] = static_cast<uint16_t>(r * 2048 + g * 64 + b);
+  clImage src;
+  ASSERT_TRUE(src.Create(256, 256, 2));
+  for (int32_t i = 0; i < 65536; ++i) src.GetPixels()[i] = static_cast<uint16_t>(i);  // bit 15 set in half
+  for (bool marked : {false, true}) {
+    MarkRgb565Table(marked ? table.data() : nullptr);
+    clImage dst;
+    ASSERT_TRUE(dst.Create(256, 256, 2, nullptr, table.data()));
+    ASSERT_TRUE(dst.BlitAll(&src, 0, 0));
+    EXPECT_EQ(dst.GetPixel(0x7C00 % 256, 0x7C00 / 256), 0xF800) << marked;
+    EXPECT_EQ(dst.GetPixel(0x7FFF % 256, 0x7FFF / 256), 0xFFDF) << marked;
+    for (int32_t i = 0; i < 65536; ++i) {
+      ASSERT_EQ(dst.GetPixels()[i], table[i & 0x7FFF]) << "pixel " << i << " marked " << marked;
+    }
+  }
+  MarkRgb565Table(nullptr);
+}

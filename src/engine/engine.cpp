@@ -68,9 +68,13 @@ void BuildRgb565Table() {
       for (uint32_t b = 0; b < 32; ++b)
         gRgb565Storage[r * 1024 + g * 32 + b] = static_cast<uint16_t>(r * 2048 + g * 64 + b);
   gRgb565Table = gRgb565Storage.data();
+  MarkRgb565Table(gRgb565Table);
 }
 
-void FreeRgb565Table() { gRgb565Table = nullptr; }
+void FreeRgb565Table() {
+  gRgb565Table = nullptr;
+  MarkRgb565Table(nullptr);
+}
 
 bool clEngine::InitDisplay() {
   plat::Window* w = window_;

@@ -62,7 +62,17 @@ inline int32_t FloorMod(int32_t v, int32_t m) {
 
 // Every pixel through a 32768-entry table (bit 15 is not part of a colour);
 // eight independent lookups per step keep the loads in flight.
+const uint16_t* gMarkedRgb565 = nullptr;
+
 void Translate(const uint16_t* table, const uint16_t* s, uint16_t* d, int32_t w) {
+  if (table == gMarkedRgb565) {
+    // Red and green move up one bit, blue stays: the table's own values.
+    for (int32_t i = 0; i < w; ++i) {
+      const uint16_t p = s[i];
+      d[i] = static_cast<uint16_t>(((p & 0x7FE0u) << 1) | (p & 0x1Fu));
+    }
+    return;
+  }
   int32_t i = 0;
   for (; i + 8 <= w; i += 8) {
     uint16_t v[8];
@@ -520,3 +530,5 @@ void clImage::DrawRle(const clImage* pool, int32_t x, int32_t y, ByteSpan file, 
     }
   }
 }
+
+void MarkRgb565Table(const uint16_t* table) { gMarkedRgb565 = table; }

@@ -106,3 +106,8 @@ extern const uint16_t* gMaxChannelTable;  // 32768: largest channel
 extern const uint16_t* gDarkTable;        // 32 rows of 32: j*(31-k)/31
 bool BuildMixTables();
 void FreeMixTables();
+
+// Marks a translation table as the RGB555 -> RGB565 widening (entry of r, g, b
+// = r * 2048 + g * 64 + b). Copies through it are then computed instead of
+// looked up, with the same result. Null clears the mark.
+void MarkRgb565Table(const uint16_t* table);
