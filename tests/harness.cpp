@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "data_test_support.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -48,15 +50,7 @@ void ResetAllForTests() {
   gMoviePlayer.Reset();
   gScene.Reset();
   gCity.Reset();
-  gNameData.Reset();
-  gFlagMap.Reset();
-  ItemData.Reset();
-  gBaseData.Reset();
-  gClassData.Reset();
-  SkillData.Reset();
-  gMapEffData.Reset();
-  gProperty.Reset();
-  gMusicData.Reset();
+  dt::ResetTables();
   ClearLog();
   SeedRandom(1);
   SetDefaults();
