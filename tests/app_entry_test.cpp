@@ -111,6 +111,30 @@ TEST(WindowProcedure, InputReachesTheCurrentScreenWithItsValues) {
   EXPECT_EQ(gEngine.GetMouseY(), 34);
 }
 
+// A screen's mouse handlers already see the state the engine keeps: the
+// right-button flag and the mouse position are written before the call.
+TEST(WindowProcedure, ScreenSeesTheButtonFlagAndPositionItIsToldAbout) {
+  struct Watcher : clProcess {
+    Journal seen;
+    void OnRButtonDown(int32_t, int32_t, int32_t) override { Note("RDown"); }
+    void OnRButtonUp(int32_t, int32_t, int32_t) override { Note("RUp"); }
+    void OnMouseMove(int32_t, int32_t, int32_t) override { Note("Move"); }
+    void Note(const std::string& what) {
+      seen.push_back(what + ":" + std::to_string(gKeyInput.IsRButtonDown()) + "," +
+                     std::to_string(gEngine.GetMouseX()) + "," + std::to_string(gEngine.GetMouseY()));
+    }
+  };
+  qt::Harness h;
+  ASSERT_TRUE(h.Start());
+  Watcher w;
+  gEngine.SetProcess(&w);
+  h.MouseMove(300, 200);
+  h.RButtonDown(310, 210);
+  h.MouseMove(320, 220, plat::kMkRButton);
+  h.RButtonUp(330, 230);
+  EXPECT_EQ(w.seen, (Journal{"Move:0,300,200", "RDown:1,300,200", "Move:1,320,220", "RUp:0,320,220"}));
+}
+
 TEST(WindowProcedure, WithoutAScreenInputOnlyUpdatesTheState) {
   qt::Harness h;
   ASSERT_TRUE(h.Start());

@@ -344,11 +344,11 @@ void clEngine::OnLButtonUp(int32_t x, int32_t y, int32_t flags) {
   if (clProcess* p = GetProcess()) p->OnLButtonUp(x, y, flags);
 }
 void clEngine::OnRButtonDown(int32_t x, int32_t y, int32_t flags) {
-  gKeyInput.SetRightButton(1);
+  gKeyInput.RButtonDown();
   if (clProcess* p = GetProcess()) p->OnRButtonDown(x, y, flags);
 }
 void clEngine::OnRButtonUp(int32_t x, int32_t y, int32_t flags) {
-  gKeyInput.SetRightButton(0);
+  gKeyInput.RButtonUp();
   if (clProcess* p = GetProcess()) p->OnRButtonUp(x, y, flags);
 }
 void clEngine::OnMouseMove(int32_t x, int32_t y, int32_t flags) {
