@@ -708,6 +708,34 @@ TEST_F(RangeTest, LineFlagFirstTieIsMeasuredAgainstTheStartRow) {
   }
 }
 
+TEST_F(RangeTest, UpNeverWinsATieWithTheLineFlagEither) {
+  // Column 0 is wall down to the target; (1,2) is free, so it keeps the 2
+  // that (1,1) has. The climb goes right onto (1,3) and up onto (1,2); there
+  // the only way on is the tie with (1,1) above, which lies nearer the line
+  // (deviation 1 against 2) but is a step up, so the climb stalls.
+  fx::RangeGrid g = fx::ParseRangeGrid({
+      "9 S",
+      "9 1",
+      "9 0",
+      "T 1",
+  });
+  for (uint8_t line : {0, 1}) {
+    RangeData rd = fx::MakeRange(g, 3);
+    rd.entryCost[0] = 0;
+    rd.entryCost[9] = 99;
+    rd.lineFlag = line;
+    FindRange(rd);
+    ASSERT_EQ(fx::DrawBudgetMap(2, 4), Lines({
+                                           " .  3",
+                                           " .  2",
+                                           " .  2",
+                                           " 0  1",
+                                       }));
+    EXPECT_EQ(FindPath(rd), 0) << int(line);
+    EXPECT_EQ(fx::PathLetters(rd), "") << int(line);
+  }
+}
+
 TEST_F(RangeTest, PathReachesATargetNextToTheRange) {
   // The target is a blocker: never entered, but the climb starts next to it.
   fx::RangeGrid g = fx::ParseRangeGrid({"S 1 1 B"});
@@ -937,6 +965,25 @@ TEST_F(RangeTest, NearestTileReachableWithBudget80) {
     EXPECT_EQ(rd.targetX, c.x) << int(c.costOfType2);
     EXPECT_EQ(rd.targetY, c.y) << int(c.costOfType2);
     EXPECT_EQ(rd.count, 0);  // the record's results are left alone
+  }
+}
+
+TEST_F(RangeTest, NearestKeepsTheRecordsBlockersAndExclusions) {
+  // The target is a wall; (2,0) beside it is 1 away, (1,0) 2 away. The wide
+  // search keeps the record's own blockers and exclusions, so a unit standing
+  // on (2,0) sends the goal one tile back.
+  struct Case {
+    const char* row;
+    int32_t x;
+  };
+  const Case cases[] = {{"S 1 1 9T", 2}, {"S 1 X 9T", 1}, {"S 1 B 9T", 1}};
+  for (const Case& c : cases) {
+    fx::RangeGrid g = fx::ParseRangeGrid({c.row});
+    RangeData rd = fx::MakeRange(g, 0);
+    rd.entryCost[9] = 99;
+    FindNearest(rd);
+    EXPECT_EQ(rd.targetX, c.x) << c.row;
+    EXPECT_EQ(rd.targetY, 0) << c.row;
   }
 }
 
