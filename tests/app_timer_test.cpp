@@ -161,3 +161,20 @@ TEST(FrameTimer, SecondLengthFollowsTheTickPeriod) {
 }
 
 }  // namespace
+
+// A frame message the queue refuses never runs, so it must not hold the
+// pending flag: the next tick of the next period posts again.
+TEST(FrameTimer, RefusedFrameMessageDoesNotStopTheFrames) {
+  qt::Harness h;
+  ASSERT_TRUE(h.Start());
+  h.Window().failPostFrame = true;
+  h.Timer().Fire(1);  // first tick: tries to post, refused
+  EXPECT_EQ(h.Window().framePosts, 0);
+  EXPECT_EQ(gFrameTimer.framePending.load(), 0);
+  h.Window().failPostFrame = false;
+  h.Timer().Fire(2);  // ticks 2 and 3 are in the same period: nothing
+  EXPECT_EQ(h.Window().framePosts, 0);
+  h.Timer().Fire(1);  // tick 4 ends the period and posts
+  EXPECT_EQ(h.Window().framePosts, 1);
+  EXPECT_EQ(gFrameTimer.framePending.load(), 1);
+}

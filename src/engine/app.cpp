@@ -33,7 +33,10 @@ uint8_t ReadFrameSkip() { return std::atomic_ref<uint8_t>(gFrameSkip).load(std::
 
 void PostFrame(FrameTimerState& t) {
   t.framePending = 1;
-  if (plat::Window* w = gEngine.GetWindow()) w->PostFrame();
+  plat::Window* w = gEngine.GetWindow();
+  // A frame message the queue refused will never run: nothing is pending
+  // then, and a later tick posts again instead of stopping the game for good.
+  if (w != nullptr && !w->PostFrame()) t.framePending = 0;
 }
 }  // namespace
 

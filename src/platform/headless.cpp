@@ -16,10 +16,12 @@ void HeadlessWindow::DestroyWindow() {
   created_ = false;
 }
 
-void HeadlessWindow::PostFrame() {
+bool HeadlessWindow::PostFrame() {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (failPostFrame) return false;
   ++framePosts;
   queue_.push_back(Event{EventType::Frame});
+  return true;
 }
 
 void HeadlessWindow::PostQuit(int32_t code) {

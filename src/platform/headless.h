@@ -25,7 +25,7 @@ class HeadlessWindow : public Window {
   }
   void DestroyWindow() override;
   bool IsCreated() const override { return created_; }
-  void PostFrame() override;
+  bool PostFrame() override;
   void PostQuit(int32_t code) override;
   bool Peek() override;
   // An empty queue runs the idle hook until something is queued (at most
@@ -46,6 +46,7 @@ class HeadlessWindow : public Window {
   void Reset();
 
   bool failCreate = false;
+  bool failPostFrame = false;  // the queue refuses frame messages
   int showCount = 0;
   bool pointerVisible = true;
   int destroyCount = 0;

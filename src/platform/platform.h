@@ -60,8 +60,8 @@ class Window {
   // Runs the handler's Destroy at once, then the window is gone.
   virtual void DestroyWindow() = 0;
   virtual bool IsCreated() const = 0;
-  // Thread-safe: queues the frame message.
-  virtual void PostFrame() = 0;
+  // Thread-safe: queues the frame message; false when it could not be queued.
+  virtual bool PostFrame() = 0;
   virtual void PostQuit(int32_t code) = 0;
   // Message queue: Peek looks without removing; Get blocks until a message;
   // Wait blocks until one is there.

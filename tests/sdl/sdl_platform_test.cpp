@@ -135,6 +135,18 @@ TEST(SdlPlatform, FocusAndMouseEvents) {
   EXPECT_EQ(out.type, EventType::RButtonDown);
   EXPECT_EQ(out.x, 10);
   EXPECT_EQ(out.y, 20);
+  // The message's own button is in its flags on the way down and out of them
+  // on the way up, whatever the polled button state is by then.
+  EXPECT_EQ(out.flags & plat::kMkRButton, plat::kMkRButton);
+  button.type = SDL_MOUSEBUTTONUP;
+  ASSERT_TRUE(plat::TranslateSdlEvent(button, 0, out));
+  EXPECT_EQ(out.type, EventType::RButtonUp);
+  EXPECT_EQ(out.flags & plat::kMkRButton, 0);
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  ASSERT_TRUE(plat::TranslateSdlEvent(button, 0, out));
+  EXPECT_EQ(out.type, EventType::LButtonDown);
+  EXPECT_EQ(out.flags & plat::kMkLButton, plat::kMkLButton);
   button.button.button = SDL_BUTTON_MIDDLE;
   EXPECT_FALSE(plat::TranslateSdlEvent(button, 0, out));
 }

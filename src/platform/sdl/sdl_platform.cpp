@@ -142,6 +142,12 @@ bool TranslateSdlEvent(const SDL_Event& in, uint32_t frameEventType, Event& out)
       out.x = Clamp(in.button.x, 0, 639);
       out.y = Clamp(in.button.y, 0, 479);
       out.flags = MouseFlags(SDL_GetMouseState(nullptr, nullptr), static_cast<uint16_t>(SDL_GetModState()));
+      // The event's own button is down in its down message and up in its up
+      // message, whatever the polled state says by now.
+      {
+        const int32_t own = in.button.button == SDL_BUTTON_LEFT ? kMkLButton : kMkRButton;
+        out.flags = down ? (out.flags | own) : (out.flags & ~own);
+      }
       return true;
     }
     default:
@@ -194,10 +200,10 @@ void SdlWindow::Close() {
   }
 }
 
-void SdlWindow::PostFrame() {
+bool SdlWindow::PostFrame() {
   SDL_Event e{};
   e.type = frameEvent_;
-  SDL_PushEvent(&e);
+  return SDL_PushEvent(&e) == 1;
 }
 
 void SdlWindow::PostQuit(int32_t code) {

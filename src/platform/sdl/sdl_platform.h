@@ -35,7 +35,7 @@ class SdlWindow : public Window {
   void MessageBox(const std::string& text, const std::string& caption) override;
   void DestroyWindow() override;
   bool IsCreated() const override { return created_; }
-  void PostFrame() override;
+  bool PostFrame() override;
   void PostQuit(int32_t code) override;
   bool Peek() override;
   Event Get() override;
