@@ -76,3 +76,14 @@ TEST_F(MessageLog, FormattedLine) {
 }
 
 }  // namespace
+
+// A line of the log itself may be pushed in again: the text is taken before
+// the lines move, so line 0 and line 1 both hold it afterwards.
+TEST_F(MessageLog, PushingOneOfItsOwnLinesKeepsThatText) {
+  AddLogLine("第一", -1);
+  AddLogLine("second", -1);
+  AddLogLine(gLogLines[1].data(), -1);  // "第一"
+  EXPECT_EQ(GetLogLine(0), "第一");
+  EXPECT_EQ(GetLogLine(1), "second");
+  EXPECT_EQ(GetLogLine(2), "第一");
+}

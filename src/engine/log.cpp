@@ -23,6 +23,11 @@ size_t Big5Prefix(const char* text, size_t max) {
 
 void AddLogLine(const char* text, int line) {
   if (text == nullptr) text = "";
+  // The text may be one of the log's own lines, which the push below moves.
+  char copy[kLogLineBytes];
+  const size_t n = Big5Prefix(text, kLogLineBytes - 1);
+  std::memcpy(copy, text, n);
+  copy[n] = 0;
   char* target;
   if (line >= 0 && line < kLogLines) {
     target = gLogLines[line].data();
@@ -30,9 +35,7 @@ void AddLogLine(const char* text, int line) {
     for (int k = kLogLines - 1; k > 0; --k) gLogLines[k] = gLogLines[k - 1];
     target = gLogLines[0].data();
   }
-  const size_t n = Big5Prefix(text, kLogLineBytes - 1);
-  std::memcpy(target, text, n);
-  target[n] = 0;
+  std::memcpy(target, copy, n + 1);
 }
 
 void AddLogLinef(int line, const char* format, ...) {
