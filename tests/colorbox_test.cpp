@@ -121,6 +121,23 @@ TEST_F(ColorBoxTest, GivenPixelsAreCopiedIn) {
   EXPECT_EQ(At(12, 11), 6);
 }
 
+TEST_F(ColorBoxTest, GivenPixelsShowInModeZeroWhateverTheCorners) {
+  // Corners left at their defaults (all 0) must not turn the box into a
+  // black fill.
+  std::vector<uint16_t> px = {kRed, kBlue, kWhite, 0x0421};
+  dst.Clear(0x4210);
+  ColorBoxRecord r = Box(10, 10, 2, 2, 0);
+  r.pixels = px.data();
+  clColorBox box;
+  ASSERT_TRUE(box.Create(r));
+  box.Draw();
+  EXPECT_EQ(At(10, 10), kRed);
+  EXPECT_EQ(At(11, 10), kBlue);
+  EXPECT_EQ(At(10, 11), kWhite);
+  EXPECT_EQ(At(11, 11), 0x0421);
+  EXPECT_EQ(At(12, 11), 0x4210);
+}
+
 struct ModeCase {
   const char* name;
   int mode;

@@ -78,7 +78,8 @@ void clColorBox::Draw() {
   const auto& k = record_.corners;
   switch (record_.drawMode) {
     case 0:
-      if (k[0] == k[1] && k[0] == k[2] && k[0] == k[3]) {
+      // A box made from given pixels shows them, whatever its corners say.
+      if (!record_.pixels && k[0] == k[1] && k[0] == k[2] && k[0] == k[3]) {
         dst.FillRect(k[0] & 0x7FFF, x, y, w, h);
       } else {
         dst.BlitAll(&image_, x, y);
