@@ -108,6 +108,13 @@ TEST(ClStringTest, SetCopyAndFree) {
   EXPECT_TRUE(a.IsEmpty());
 }
 
+TEST(ClStringTest, CopyOntoItselfKeepsTheText) {
+  clString a;
+  ASSERT_TRUE(a.Set("abc"));
+  a.Copy(a);
+  EXPECT_STREQ(a.Get(), "abc");
+}
+
 TEST(ClStringTest, FormatTakesOneIntegerConversionOnly) {
   const struct {
     const char* format;

@@ -49,6 +49,8 @@ bool clString::Format(int32_t value, const char* format) {
 }
 
 void clString::Copy(const clString& other) {
+  // Copying a string onto itself keeps it (freeing first would lose it).
+  if (&other == this) return;
   Free();
   if (other.text_) Set(other.text_.get());
 }
