@@ -32,6 +32,7 @@
 #include "engine/movie.h"
 #include "engine/random.h"
 #include "engine/settings.h"
+#include "events/sceeve.h"
 #include "fixtures/archive_builder.h"
 #include "png_writer.h"
 #include "town/city.h"
@@ -49,6 +50,8 @@ void ResetAllForTests() {
   ResetFont();
   gMoviePlayer.Reset();
   gScene.Reset();
+  gSceEve.Reset();
+  gCity.Reset();
   gCity.Reset();
   dt::ResetTables();
   ClearLog();

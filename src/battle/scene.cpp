@@ -52,7 +52,10 @@ clScene::~clScene() = default;
 void clScene::Reset() {
   ReleaseMap();
   campaign_ = CampaignRecord();
+  inputLock_ = 0;
 }
+
+void clScene::LockInput() { inputLock_ = 1; }
 
 int32_t clScene::OnTargetChosen(const RangeData&) {
   gEngine.SetProcess(this);

@@ -30,6 +30,11 @@ class clScene : public clProcess {
 
   int32_t OnTargetChosen(const RangeData& range) override;
 
+  // Overlays lock the scene's own input for the frame; the scene's
+  // PostUpdate clears the lock.
+  void LockInput();
+  bool IsInputLocked() const { return inputLock_ != 0; }
+
   // --- Counters. Money and rating never go below 0 and never wrap. ---
   void ClearMoney();
   void AddMoney(int32_t v);
@@ -152,6 +157,7 @@ class clScene : public clProcess {
   std::vector<std::unique_ptr<clChest>> chests_;
   std::vector<std::unique_ptr<clIcon>> icons_;
   int32_t viewX_ = 0, viewY_ = 0;
+  uint8_t inputLock_ = 0;
   int32_t mapColumns_ = 0, mapRows_ = 0;
 };
 
