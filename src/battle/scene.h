@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/campaign.h"
+#include "battle/combat_record.h"
 #include "engine/process.h"
 #include "engine/types.h"
 
@@ -17,6 +18,7 @@ class clIcon;
 class clChest;
 class clCharData;
 class PartyList;
+struct RangeData;
 
 class clScene : public clProcess {
  public:
@@ -108,6 +110,61 @@ class clScene : public clProcess {
   clChest* GetChest(int32_t n) const;
   int32_t GetChestCount() const { return static_cast<int32_t>(chests_.size()); }
   int32_t AddChest(std::unique_ptr<clChest> chest);
+
+  // ===== Battle rules: sides, targets, hits, damage, results, experience. =====
+  // Integer arithmetic over the units' attributes and the shared random
+  // generator; nothing here changes a unit but SetSupportBonus (attributes
+  // 0-2), SetDamage and the facing of TurnIconToward.
+
+  // --- Sides (camps 1 and 2 against 3; camp 0 belongs to nobody). ---
+  bool AreOpponents(int32_t a, int32_t b) const;
+  bool AreSameSide(int32_t a, int32_t b) const;
+  bool IsPlayerIcon(int32_t n) const;
+  // Tiles to the nearest opponent, 10000 for none.
+  int32_t NearestOpponentDistance(int32_t n) const;
+  // Units that an action aimed at tile (aimX, aimY) hits: their indices into
+  // range.path, their number into range.pathLength (only when aimed within
+  // the reach; otherwise 0 and range is left alone).
+  int32_t CollectTargets(int32_t actor, int32_t aimX, int32_t aimY, RangeData& range);
+  // Whether the target of a skill used from tile (x, y) strikes back.
+  bool CheckSkillCounter(int32_t skill, int32_t x, int32_t y, int32_t target);
+  // Whether unit n strikes back at an attack from tile (x, y).
+  bool CanCounter(int32_t x, int32_t y, int32_t n);
+  // --- Support (attributes 0-2, read by the character formulas). ---
+  bool IsNearLeader(int32_t n) const;
+  bool CountSupport(int32_t n, int32_t flag) const;
+  void SetSupportBonus(int32_t n);
+
+  // --- Hits and damage of normal attacks. ---
+  // Terrain modifier in percent of tile (x, y), or of the unit's own tile for (-1, -1).
+  int8_t GetTerrainAttack(int32_t n, int32_t x, int32_t y) const;
+  int8_t GetTerrainDefence(int32_t n, int32_t x, int32_t y) const;
+  int32_t CalcHit(int32_t a, int32_t t);
+  int32_t CalcAttackDamage(int32_t a, int32_t t, uint8_t critical);
+  void ResolveAttack(int32_t a, int32_t t, AttackResultRecord& r);
+  void RollStatusEffect(AttackResultRecord& r, const clCharData& target, int32_t code, int32_t resistance);
+  void FinishHits(AttackResultRecord& r);
+  static void ClampHits(int32_t maximum, int32_t current, const HitValues& raw, HitValues& clamped);
+  static void RandomizeDamage(int32_t v, std::array<int32_t, kOutcomes>& out);
+  // The change hit n makes to the target: 0 for a hit outside 0-4 or a miss.
+  static int32_t GetHitHpDamage(const AttackResultRecord& r, int32_t hit);
+  static int32_t GetHitMpDamage(const AttackResultRecord& r, int32_t hit);
+
+  // --- Skill and item results. ---
+  void CalcSkillDamage(int32_t skill, int32_t a, int32_t t, AttackResultRecord& r);
+  void CalcMultiHitDamage(int32_t a, int32_t t, int32_t kind, int32_t value, int32_t type, HitValues& out);
+  void CalcItemDamage(int32_t item, int32_t a, int32_t t, AttackResultRecord& r);
+
+  // --- The combat record and experience. ---
+  // Builds the whole description of one action; every hit is rolled here.
+  void GetCombatData(const ActionRequestRecord& request, CombatRecord& record);
+  int32_t CalcExp(int32_t u, const AttackResultRecord& r);
+  void TurnIconToward(int32_t n, int32_t px, int32_t py);
+  clChest* GetChestAt(int32_t tx, int32_t ty) const;
+
+  // --- Applying one rolled hit to the actor and the target. ---
+  void SetDamage(int32_t actor, const AttackResultRecord& r, int32_t hit);
+  // ===== End of the battle rules. =====
 
   // --- Sprite banks of units and chests ("Icon" folder), loaded once per map. ---
   // The image of "<name>.sf2"; null (with a log line) for a name over 10
