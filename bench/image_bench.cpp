@@ -47,7 +47,7 @@ std::vector<std::vector<uint16_t>> TilePixels() {
         const int len = std::min<int>(x1 - x, flat ? 3 + rng() % 10 : 4 + rng() % 20);
         const uint16_t base = static_cast<uint16_t>(1 + rng() % 0x7FFE);
         for (int i = 0; i < len; ++i)
-          px[y * kTile + x + i] = flat ? base : static_cast<uint16_t>((base + i * 0x0421 + rng() % 3) & 0x7FFF | 1);
+          px[y * kTile + x + i] = flat ? base : static_cast<uint16_t>(((base + i * 0x0421 + rng() % 3) & 0x7FFF) | 1);
         x += len;
       }
     }

@@ -111,7 +111,9 @@ TEST_F(ChestTest, FlagNameChecks) {
     clChest chest;
     EXPECT_EQ(chest.Setup(0, 0, nullptr, nullptr, Record(c.spec)), c.ok) << c.name;
     EXPECT_EQ(GetLogLine(0), c.log) << c.name;
-    if (c.ok) EXPECT_EQ(chest.IsOpened(), c.opened) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(chest.IsOpened(), c.opened) << c.name;
+    }
   }
 }
 
@@ -123,14 +125,22 @@ TEST_F(ChestTest, BadContentIsReportedAndCorrected) {
     uint8_t kind;
     int32_t content;
   };
+  // A chest of the given content kind, money and item.
+  auto content = [](uint8_t kind, int32_t money, int16_t item) {
+    fx::ChestSpec spec;
+    spec.kind = kind;
+    spec.money = money;
+    spec.item = item;
+    return spec;
+  };
   const std::vector<Case> cases = {
-      {"money", {.kind = 1, .money = 300}, "", 1, 300},
-      {"item", {.kind = 2, .item = 1}, "", 2, 1},
-      {"nothing", {.kind = 3, .money = 50}, "", 3, 0},
-      {"kind 7", {.kind = 7, .money = 50}, "寶箱內容編號錯誤: 7", 0, 0},
-      {"negative money", {.kind = 1, .money = -5}, "寶箱內容金錢錯誤: -5", 1, 0},
-      {"item outside the table", {.kind = 2, .item = 2}, "寶箱內容道具錯誤: 2", 0, 0},
-      {"negative item", {.kind = 2, .item = -1}, "寶箱內容道具錯誤: -1", 0, 0},
+      {"money", content(1, 300, 0), "", 1, 300},
+      {"item", content(2, 0, 1), "", 2, 1},
+      {"nothing", content(3, 50, 0), "", 3, 0},
+      {"kind 7", content(7, 50, 0), "寶箱內容編號錯誤: 7", 0, 0},
+      {"negative money", content(1, -5, 0), "寶箱內容金錢錯誤: -5", 1, 0},
+      {"item outside the table", content(2, 0, 2), "寶箱內容道具錯誤: 2", 0, 0},
+      {"negative item", content(2, 0, -1), "寶箱內容道具錯誤: -1", 0, 0},
   };
   for (const auto& c : cases) {
     ClearLog();

@@ -162,6 +162,24 @@ TEST_F(BaseDataTest, LevelUpRangeOfAGrowthPair) {
   EXPECT_EQ(GetLogLine(0), "clBaseData::GetLevUpData超出範圍:1");
 }
 
+TEST_F(BaseDataTest, LevelUpAtTheLargestLevelStaysThere) {
+  // A damaged save can hold any level; the next level never leaves 32 bits.
+  LoadBases({Hero()});
+  struct Case {
+    int32_t level, next;
+  };
+  for (const Case& c : {Case{2147483646, 2147483647}, Case{2147483647, 2147483647}}) {
+    ScriptRandom({0, 0, 0, 0});
+    LevUpRecord r;
+    r.level = c.level;
+    gBaseData.GetLevUpData(0, r);
+    EXPECT_EQ(r.level, c.next) << c.level;
+    EXPECT_EQ(r.skill, -1);
+    EXPECT_EQ(r.hp, 3);
+    EXPECT_EQ(r.stamina, 1);
+  }
+}
+
 TEST_F(BaseDataTest, ThreeLevelComparisons) {
   // Skill 1 is learned at level 5: InitChar at 5, the level-up from 4 to 5,
   // and GetSkill only from level 6 on.

@@ -289,6 +289,18 @@ TEST_F(CharDataTest, PowersTruncateEachStepInTurn) {
   for (const auto& k : cases) RunCase(k);
 }
 
+TEST_F(CharDataTest, PercentProductsAreTakenIn64BitsAndOnlyTheResultWraps) {
+  const ComputeCase cases[] = {
+      // 30000000*120/100: the product 3600000000 passes 32 bits, the result does not.
+      {"maximum HP of 30000000 raised by 20%", {{.name = "a", .maxHP = 20}}, {}, {{18, 30000000}}, {{56, 36000000}}},
+      // 100*40000000/100 with the attack factor in front.
+      {"attack power of 40000000", {}, {}, {{12, 40000000}}, {{48, 40000000}}},
+      // 2000000000*150/100 = 3000000000 wraps to 3000000000 - 2^32.
+      {"maximum HP past 32 bits wraps", {{.name = "a", .maxHP = 50}}, {}, {{18, 2000000000}}, {{56, -1294967296}}},
+  };
+  for (const auto& k : cases) RunCase(k);
+}
+
 // Every resistance and status reading, as a map from attribute to value.
 std::map<int, int> ResistAndStatus(const clCharData& c) {
   std::map<int, int> m;

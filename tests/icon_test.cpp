@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/range.h"
@@ -343,7 +344,9 @@ TEST_F(IconTest, CanUseItemChecksTargetMovingEquipmentAndMp) {
     clIcon u;
     MakeWalker(u);
     u.AddItem(c.item);
-    if (c.equip) ASSERT_TRUE(u.Equip(0));
+    if (c.equip) {
+      ASSERT_TRUE(u.Equip(0));
+    }
     u.GetCharData()->SetData(attr::kMP, c.mp);
     EXPECT_EQ(u.CanUseItem(0, c.moved), c.can) << c.name;
   }
@@ -567,12 +570,14 @@ TEST_F(IconRanges, Status76TurnsZoneOfControlOff) {
 
 TEST_F(IconRanges, AttackRangeFollowsTheWeapon) {
   clIcon* me = Place(3, 2, 1);
-  // Without a weapon: the common part, target kind 1; mode and costs untouched.
+  // Without a weapon: the common part, target kind 1, entry costs 1; the
+  // mode untouched.
   RangeData got = Sentinel();
   me->GetAttackRange(got);
   RangeData want = Sentinel();
   Common(want, 3, 2);
   want.targetKind = 1;
+  want.entryCost.fill(1);
   ExpectSame(got, want, "no weapon");
 
   me->AddItem(kSpear);
@@ -588,6 +593,24 @@ TEST_F(IconRanges, AttackRangeFollowsTheWeapon) {
   want.halfWidth = 2;
   want.entryCost.fill(1);
   ExpectSame(got, want, "spear");
+}
+
+TEST_F(IconRanges, AnUnarmedUnitReachesOnlyItsOwnTile) {
+  // A fresh record's entry costs are 0: left so, a budget of 0 would flood
+  // the whole map and the unit could aim anywhere.
+  clIcon* me = Place(3, 2, 1);
+  Place(4, 2, 3);
+  Place(9, 8, 3);
+  RangeData r{};
+  me->GetAttackRange(r);
+  ASSERT_EQ(FindRange(r), 1);
+  EXPECT_EQ(r.resultX[0], 3);
+  EXPECT_EQ(r.resultY[0], 2);
+  for (auto [x, y] : {std::pair{4, 2}, std::pair{9, 8}}) {
+    r.targetX = x;
+    r.targetY = y;
+    EXPECT_FALSE(InRange(&r)) << x << "," << y;
+  }
 }
 
 TEST_F(IconRanges, SkillRangeReadsTheSkillOrTheWeapon) {

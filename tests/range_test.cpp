@@ -348,17 +348,20 @@ TEST_F(RangeTest, Budget80IsAccepted) {
   EXPECT_EQ(fx::DrawBudgetMap(3, 1), "80 79 78");
 }
 
-TEST_F(RangeTest, MapsWiderOrTallerThan100AreRefusedWithALogLine) {
+TEST_F(RangeTest, MapsBeyondTheWorkMapsAreRefusedWithALogLine) {
+  // The work maps hold 10000 tiles and a coordinate lives in a signed byte:
+  // more tiles, or a side above 127, cannot be searched.
   struct Case {
     int32_t width, height;
     uint8_t mode;
     const char* line;
   };
   const Case cases[] = {
-      {101, 10, 0, "搜尋範圍的地圖大小超出範圍:101,10(1-100)"},
-      {10, 101, 0, "搜尋範圍的地圖大小超出範圍:10,101(1-100)"},
-      {200, 50, 0, "搜尋範圍的地圖大小超出範圍:200,50(1-100)"},  // 10000 tiles, still too wide
-      {101, 10, 1, "搜尋範圍的地圖大小超出範圍:101,10(1-100)"},
+      {101, 100, 0, "搜尋範圍的地圖大小超出範圍:101,100(每邊1-127, 最多10000格)"},
+      {100, 101, 0, "搜尋範圍的地圖大小超出範圍:100,101(每邊1-127, 最多10000格)"},
+      {101, 100, 1, "搜尋範圍的地圖大小超出範圍:101,100(每邊1-127, 最多10000格)"},
+      {200, 50, 0, "搜尋範圍的地圖大小超出範圍:200,50(每邊1-127, 最多10000格)"},  // 10000 tiles, x past a byte
+      {128, 10, 1, "搜尋範圍的地圖大小超出範圍:128,10(每邊1-127, 最多10000格)"},
   };
   for (const Case& c : cases) {
     ClearLog();
@@ -372,10 +375,14 @@ TEST_F(RangeTest, MapsWiderOrTallerThan100AreRefusedWithALogLine) {
     rd.startX = 5;
     rd.startY = 5;
     rd.budget = 80;
-    EXPECT_EQ(FindRange(rd), 0);
+    EXPECT_EQ(FindRange(rd), 0) << c.width << "x" << c.height;
     EXPECT_EQ(rd.count, 0);
     EXPECT_EQ(GetLogLine(0), c.line);
     EXPECT_EQ(fx::CountLogLines(), 1);
+    rd.targetX = 6;
+    rd.targetY = 5;
+    EXPECT_EQ(FindPath(rd), 0);
+    EXPECT_EQ(rd.pathLength, 0);
   }
   // 100 x 100 is fine.
   fx::RangeGrid g = fx::OpenRangeGrid(100, 100);
@@ -384,6 +391,41 @@ TEST_F(RangeTest, MapsWiderOrTallerThan100AreRefusedWithALogLine) {
   ClearLog();
   EXPECT_EQ(FindRange(rd), 10);
   EXPECT_EQ(fx::CountLogLines(), 0);
+}
+
+TEST_F(RangeTest, WideMapsWithinTheWorkMapsAreSearched) {
+  // 120 x 40 and 127 x 78 hold at most 10000 tiles: a corner with budget 3
+  // reaches 1 + 2 + 3 + 4 tiles, the far column included.
+  for (auto [w, h] : {std::pair{120, 40}, std::pair{127, 78}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    fx::RangeGrid g = fx::OpenRangeGrid(w, h);
+    g.startX = w - 1;
+    g.startY = h - 1;
+    RangeData rd = fx::MakeRange(g, 3);
+    ClearLog();
+    ASSERT_EQ(FindRange(rd), 10);
+    EXPECT_EQ(fx::CountLogLines(), 0);
+    rd.targetX = w - 4;
+    rd.targetY = h - 1;
+    EXPECT_TRUE(InRange(&rd));
+    rd.targetX = w - 5;
+    EXPECT_FALSE(InRange(&rd));
+    // The strip to the left of the far corner, 3 long.
+    rd.mode = 1;
+    rd.facing = kDirLeft;
+    rd.minimum = 1;
+    EXPECT_EQ(FindRange(rd), 3);
+    rd.targetX = w - 2;
+    EXPECT_TRUE(InRange(&rd));
+    // A walk from the far corner three tiles to the left.
+    rd.mode = 0;
+    rd.minimum = 0;
+    rd.targetX = w - 4;
+    rd.targetY = h - 1;
+    ASSERT_EQ(FindRange(rd), 10);
+    EXPECT_EQ(FindPath(rd), 3);
+    EXPECT_EQ(fx::PathLetters(rd), "LLL");
+  }
 }
 
 TEST_F(RangeTest, TerrainType16CostsOneAndLogsEveryTry) {

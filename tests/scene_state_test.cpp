@@ -535,14 +535,16 @@ TEST_F(SceneState, ReturnUnitsToPartyCopiesMembersBackWithoutBattleCounters) {
   EXPECT_EQ(u0->GetCharData()->GetData(attr::kAttackBuff), 2);
 }
 
-TEST_F(SceneState, OnlyOwnSideUnitsStandForPartyMembers) {
+TEST_F(SceneState, AnEnemyNeverStandsForAPartyMember) {
   // The party's member with person id 4 holds 40 HP; one map unit of the
-  // given camp shares that id and holds 7 HP.
+  // given camp shares that id and holds 7 HP. A member a script handed to the
+  // computer (camp 2) is still the member; an enemy (camp 3) built from the
+  // member's base record is somebody else.
   struct Case {
     int32_t camp;
     int32_t memberHp;
   };
-  const std::vector<Case> cases = {{1, 7}, {2, 40}, {3, 40}, {0, 40}};
+  const std::vector<Case> cases = {{1, 7}, {2, 7}, {3, 40}, {0, 7}};
   for (const auto& c : cases) {
     gScene.Reset();
     TestParty party;
@@ -553,6 +555,34 @@ TEST_F(SceneState, OnlyOwnSideUnitsStandForPartyMembers) {
     gScene.ReturnUnitsToParty(party);
     EXPECT_EQ(member->GetCharData()->GetData(attr::kHP), c.memberHp) << "camp " << c.camp;
   }
+}
+
+TEST_F(SceneState, AMemberUnderComputerControlComesBackWithWhatItGained) {
+  TestParty party;
+  clIcon* member = party.Add(6, 30);
+  member->GetCharData()->SetData(attr::kLevel, 3);
+  member->GetCharData()->SetData(attr::kExp, 10);
+  member->GetCharData()->SetData(attr::kCamp, 1);
+  // The script made the member an ally of the computer's for this map; it
+  // gained a level and experience there and took damage.
+  clIcon* u = PlaceUnit(4, 2, 2);
+  u->GetCharData()->SetData(attr::kPersonId, 6);
+  u->GetCharData()->SetData(attr::kHP, 18);
+  u->GetCharData()->SetData(attr::kLevel, 4);
+  u->GetCharData()->SetData(attr::kExp, 72);
+  u->GetCharData()->SetData(attr::kAttackBuff, 1);  // battle-only
+  // An enemy of the same person id after it changes nothing more.
+  clIcon* enemy = PlaceUnit(5, 2, 3);
+  enemy->GetCharData()->SetData(attr::kPersonId, 6);
+  enemy->GetCharData()->SetData(attr::kLevel, 50);
+
+  gScene.ReturnUnitsToParty(party);
+  const clCharData* c = member->GetCharData();
+  EXPECT_EQ(c->GetData(attr::kHP), 18);
+  EXPECT_EQ(c->GetData(attr::kLevel), 4);
+  EXPECT_EQ(c->GetData(attr::kExp), 72);
+  EXPECT_EQ(c->GetData(attr::kAttackBuff), 0);
+  EXPECT_EQ(member->GetX(), 4 * 48);
 }
 
 TEST_F(SceneState, LaterOwnUnitsWithTheSameIdOverwriteEarlierOnes) {

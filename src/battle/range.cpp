@@ -41,10 +41,15 @@ uint32_t gFloodNumber = 0;
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
-// The work maps and the byte-sized result cells hold at most 100 x 100 tiles.
+// The work maps hold 10000 tiles at y * width + x, and result, blocker and
+// exclusion cells keep each coordinate in a signed byte: a map of any shape
+// within both fits. A side below 1 is refused by the callers without a line.
 bool MapSizeFits(const RangeData& rd) {
-  if (rd.width <= kRangeMaxSide && rd.height <= kRangeMaxSide) return true;
-  AddLogLinef(-1, "搜尋範圍的地圖大小超出範圍:%d,%d(1-%d)", rd.width, rd.height, kRangeMaxSide);
+  if (rd.width <= kRangeMaxSide && rd.height <= kRangeMaxSide &&
+      int64_t{rd.width} * rd.height <= kRangeMapTiles)
+    return true;
+  AddLogLinef(-1, "搜尋範圍的地圖大小超出範圍:%d,%d(每邊1-%d, 最多%d格)", rd.width, rd.height, kRangeMaxSide,
+              kRangeMapTiles);
   return false;
 }
 
@@ -303,7 +308,9 @@ int32_t FindLineArea(RangeData& rd) {
 
 int32_t FindPath(RangeData& rd) {
   rd.pathLength = 0;
-  if (rd.width < 1 || rd.height < 1 || rd.width > kRangeMaxSide || rd.height > kRangeMaxSide) return 0;
+  if (rd.width < 1 || rd.height < 1 || rd.width > kRangeMaxSide || rd.height > kRangeMaxSide ||
+      int64_t{rd.width} * rd.height > kRangeMapTiles)
+    return 0;
   const int32_t tx = rd.targetX, ty = rd.targetY, sx = rd.startX, sy = rd.startY;
   if (!InsideMap(rd, tx, ty)) return 0;
   if (tx == sx && ty == sy) return 0;

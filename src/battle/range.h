@@ -13,8 +13,9 @@
 
 #include "engine/types.h"
 
-// Largest map side the searches accept: the work maps hold 100 x 100 tiles.
-constexpr int32_t kRangeMaxSide = 100;
+// Largest map the searches accept: the work maps hold 10000 tiles, and a tile
+// coordinate is kept in a signed byte.
+constexpr int32_t kRangeMaxSide = 127;
 constexpr int32_t kRangeMapTiles = 10000;
 constexpr int32_t kRangeMaxResults = 4095;  // result cells actually used
 constexpr int32_t kRangeMaxBudget = 80;

@@ -219,10 +219,11 @@ bool clScene::AllPlayersActed() const {
 void clScene::ReturnUnitsToParty(PartyList& party) const {
   for (const auto& icon : icons_) {
     const clCharData* c = icon->GetCharData();
-    // Party members come onto the map as own-side units (camp 1). An ally or
-    // an enemy built from a member's base record carries the member's person
-    // id but is somebody else: it never replaces that member.
-    if (c->GetData(attr::kCamp) != 1) continue;
+    // An enemy built from a member's base record carries the member's person
+    // id but is somebody else: it never replaces that member. A member that a
+    // script handed to the computer (camp 2) is still the member and comes
+    // back with what it gained on the map.
+    if (c->GetData(attr::kCamp) == 3) continue;
     clIcon* member = party.FindIcon(c->GetData(attr::kPersonId));
     if (member == nullptr || member == icon.get()) continue;
     member->CopyFrom(*icon);

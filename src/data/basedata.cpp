@@ -1,5 +1,8 @@
 #include "data/basedata.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "data/chardata.h"
 #include "data/tablefile.h"
 #include "engine/log.h"
@@ -109,7 +112,8 @@ void clBaseData::GetLevUpData(int32_t id, LevUpRecord& rec) const {
     *gains[k] = gain;
     if (spread > 0) *gains[k] += Random() % spread;
   }
-  rec.level += 1;
+  // A damaged save can hold any level: the next level stays within 32 bits.
+  rec.level = static_cast<int32_t>(std::min<int64_t>(int64_t{rec.level} + 1, std::numeric_limits<int32_t>::max()));
   rec.skill = -1;
   for (int k = 0; k < 10; ++k)
     if (b->learnLevel[k] == rec.level) rec.skill = b->skill[k];

@@ -35,10 +35,11 @@ constexpr size_t kStatesOffset = 44;
 constexpr size_t kSkillsOffset = 204;
 constexpr size_t kKeyOffset = 268;
 
-// Sums and products in 32-bit arithmetic: results past the range wrap around.
+// Results are 32-bit: a sum or a quotient past the range wraps around.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
 
-// value * num / den in the record's 32-bit arithmetic, truncating toward zero.
+// value * num / den, truncating toward zero: the product is exact in 64 bits,
+// only the quotient wraps to 32 bits.
 int32_t Scale(int32_t value, int32_t num, int32_t den) {
   return Wrap(static_cast<int64_t>(value) * num / den);
 }

@@ -362,13 +362,14 @@ void clIcon::GetMoveRange(RangeData& range) const {
 void clIcon::GetAttackRange(RangeData& range) const {
   FillCommonRange(range);
   range.targetKind = 1;
+  // Without a weapon the budget of 0 reaches the unit's own tile only.
+  range.entryCost.fill(1);
   const int32_t weapon = rec_.chr.GetData(attr::kWeapon);
   if (weapon < 0) return;
   range.mode = ItemData.GetData(weapon, itemcmd::kAttackAreaKind) == 1 ? 1 : 0;
   range.budget = ItemData.GetData(weapon, itemcmd::kAttackMaxRange);
   range.minimum = ItemData.GetData(weapon, itemcmd::kAttackMinRange);
   range.halfWidth = ItemData.GetData(weapon, itemcmd::kAttackHalfWidth);
-  range.entryCost.fill(1);
 }
 
 void clIcon::GetSkillRange(int32_t position, RangeData& range) const {

@@ -265,4 +265,20 @@ TEST_F(DiskAudioTest, WithoutADeviceEffectsAndMusicFailToStart) {
   EXPECT_EQ(PlayPcm(1, 8, 8000, pcm, 2), -1);
 }
 
+TEST_F(DiskAudioTest, AMissingSoundCardLeavesStandardErrorToTheGame) {
+  // ALSA with no card behind it reports the failure in lines of its own; the
+  // game says it once, in its log. Where a card answers, nothing prints either.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CONFIG_PATH", "/nonexistent-qir-alsa.conf", 1);
+  ::testing::internal::CaptureStderr();
+  const bool installed = plat::InstallSdlMedia();
+  std::fprintf(stderr, "after the audio start\n");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("ALSA_CONFIG_PATH");
+  EXPECT_EQ(err, "after the audio start\n");
+  if (!installed) {
+    EXPECT_FALSE(InitSound());
+  }
+}
+
 }  // namespace

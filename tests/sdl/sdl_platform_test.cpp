@@ -2,9 +2,15 @@
 // translation, the timer thread, the window's queue and the display.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/engine.h"
@@ -151,17 +157,106 @@ TEST(SdlPlatform, FocusAndMouseEvents) {
   EXPECT_FALSE(plat::TranslateSdlEvent(button, 0, out));
 }
 
+// Counts calls and lets a test wait (with a generous cap) until a count is reached.
+struct TickCounter {
+  std::mutex mutex;
+  std::condition_variable reached;
+  int count = 0;
+  void Tick() {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++count;
+    reached.notify_all();
+  }
+  bool WaitFor(int n) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return reached.wait_for(lock, std::chrono::seconds(30), [&] { return count >= n; });
+  }
+  int Count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return count;
+  }
+};
+
 TEST(SdlPlatform, TimerTicksUntilKilledAndNeverAfter) {
   plat::SdlTimer timer;
-  std::atomic<int> ticks{0};
-  const uint32_t id = timer.Start(2, [&] { ++ticks; });
+  TickCounter first;
+  const uint32_t id = timer.Start(2, [&] { first.Tick(); });
   ASSERT_NE(id, 0u);
-  for (int i = 0; i < 2000 && ticks < 5; ++i) SDL_Delay(1);
-  EXPECT_GE(ticks.load(), 5);
+  ASSERT_TRUE(first.WaitFor(5));
   timer.Kill(id);
-  const int after = ticks;
-  SDL_Delay(20);
-  EXPECT_EQ(ticks.load(), after);
+  const int after = first.Count();
+  // A second timer ticking five times gives a surviving first one every
+  // chance to tick again.
+  TickCounter second;
+  const uint32_t id2 = timer.Start(2, [&] { second.Tick(); });
+  ASSERT_NE(id2, 0u);
+  EXPECT_TRUE(second.WaitFor(5));
+  timer.Kill(id2);
+  EXPECT_EQ(first.Count(), after);
+}
+
+// No display and no driver asked for: the environment of a machine without
+// a screen. Restores what it changed.
+class NoDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+      if (const char* v = getenv(name)) saved_.emplace_back(name, v);
+      unsetenv(name);
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  void TearDown() override {
+    platform.Shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  // True when SDL reaches a real display even so (a console driver): the
+  // case cannot be made here.
+  static bool RealDisplayReachable() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool real = !plat::IsSdlHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+  }
+  plat::SdlPlatform platform;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(NoDisplay, TheWindowStepFailsAndTheProgramEndsWithItsMessage) {
+  if (RealDisplayReachable()) GTEST_SKIP() << "a display is reachable without DISPLAY";
+  platform.Install();
+  ::testing::internal::CaptureStderr();
+  const int code = RunApp("\"/nonexistent-qir-folder/qir\"");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(err.find(plat::Big5ToUtf8("初始錯誤:無法登錄視窗") + ": " + plat::Big5ToUtf8("請檢查Windows系統") + "\n"),
+            std::string::npos)
+      << err;
+  // The engine never started and no frame ran.
+  EXPECT_EQ(gEngine.GetWindow(), nullptr);
+  EXPECT_EQ(gFrameCount, 0);
+  EXPECT_FALSE(platform.window.IsCreated());
+  AppShutdown();
+}
+
+TEST_F(NoDisplay, DriversThatShowNothingServeWhenAskedFor) {
+  struct Case {
+    const char* env;   // SDL_VIDEODRIVER, or null
+    const char* hint;  // the same asked by the program, or null
+  };
+  for (const Case& c : {Case{"offscreen", nullptr}, Case{"dummy", nullptr}, Case{nullptr, "dummy"}}) {
+    SCOPED_TRACE(c.env != nullptr ? c.env : c.hint);
+    if (c.env != nullptr) setenv("SDL_VIDEODRIVER", c.env, 1);
+    if (c.hint != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, c.hint);
+    ASSERT_TRUE(plat::SdlVideoDriverAsked());
+    ASSERT_TRUE(platform.window.Create());
+    EXPECT_TRUE(plat::IsSdlHeadlessVideoDriver(SDL_GetCurrentVideoDriver()));
+    platform.Shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  EXPECT_FALSE(plat::SdlVideoDriverAsked());
 }
 
 class SdlWindowTest : public ::testing::Test {
@@ -221,17 +316,28 @@ TEST_F(SdlWindowTest, FramePostedFromAnotherThreadArrivesAndDestroyRunsAtOnce) {
   EXPECT_EQ(e.key, 7);
 }
 
+// Counts the frame messages posted (the program's only user events). One
+// frame message is outstanding at most, so when the third is posted the
+// first two frames have run.
+int CountFramePosts(void* counter, SDL_Event* e) {
+  if (e->type >= SDL_USEREVENT && e->type < SDL_LASTEVENT) static_cast<TickCounter*>(counter)->Tick();
+  return 1;
+}
+
 TEST_F(SdlWindowTest, TheProgramRunsFramesAndEndsOnTheSystemClose) {
   platform.Install();
+  TickCounter posts;
+  SDL_AddEventWatch(CountFramePosts, &posts);
   // No data folder: the start ends at the first bank, the frames run on.
-  std::thread closer([] {
-    SDL_Delay(300);
+  std::thread closer([&posts] {
+    posts.WaitFor(3);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
   });
   const int code = RunApp("\"/nonexistent-qir-folder/qir\"");
   closer.join();
+  SDL_DelEventWatch(CountFramePosts, &posts);
   EXPECT_EQ(code, 0);
   EXPECT_GE(gFrameCount, 2);
   EXPECT_EQ(GetLogLine(0), "找不到介面圖檔: Data\\Intface.sf2");

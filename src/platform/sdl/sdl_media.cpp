@@ -12,6 +12,7 @@
 #include "engine/sound.h"
 #include "platform/movie_decoder.h"
 #include "platform/mp3_decoder.h"
+#include "platform/sdl/quiet_stderr.h"
 
 namespace plat {
 
@@ -265,21 +266,26 @@ bool InstallSdlMedia() {
   ShutdownSdlMedia();
   SdlMedia& m = Installed();
   m.movies = std::make_unique<FfmpegMovieLibrary>();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    m.mixer = std::make_unique<Mixer>(kDeviceRate);
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = kDeviceRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = kDeviceFrames;
-    want.callback = AudioCallback;
-    want.userdata = m.mixer.get();
-    // SDL converts our fixed format to whatever the hardware wants.
-    m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (m.device == 0) {
-      m.mixer.reset();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // Without a sound card the audio libraries print their own reports; the
+  // game's log says it once ("InitSound Error!!").
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      m.mixer = std::make_unique<Mixer>(kDeviceRate);
+      SDL_AudioSpec want{};
+      SDL_AudioSpec have{};
+      want.freq = kDeviceRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 2;
+      want.samples = kDeviceFrames;
+      want.callback = AudioCallback;
+      want.userdata = m.mixer.get();
+      // SDL converts our fixed format to whatever the hardware wants.
+      m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (m.device == 0) {
+        m.mixer.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
     }
   }
   if (m.mixer) {

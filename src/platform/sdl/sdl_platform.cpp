@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 // std::chrono comes with <condition_variable>: the full <chrono> header does
 // not build with Big5 literals (its unit suffixes hold a character outside Big5).
 
@@ -159,8 +161,26 @@ bool TranslateSdlEvent(const SDL_Event& in, uint32_t frameEventType, Event& out)
 
 SdlWindow::~SdlWindow() { Close(); }
 
+bool IsSdlHeadlessVideoDriver(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+bool SdlVideoDriverAsked() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && asked[0] != 0;
+}
+
 bool SdlWindow::Create() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  // With no display SDL falls back to a driver that shows nothing: the game
+  // would run unseen for ever. Those drivers serve only when asked for by
+  // name (the tests do).
+  if (IsSdlHeadlessVideoDriver(SDL_GetCurrentVideoDriver()) && !SdlVideoDriverAsked()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   frameEvent_ = SDL_RegisterEvents(1);
   if (frameEvent_ == static_cast<uint32_t>(-1)) return false;
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -180,8 +200,11 @@ void SdlWindow::Show() {
 void SdlWindow::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlWindow::MessageBox(const std::string& text, const std::string& caption) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Big5ToUtf8(caption).c_str(), Big5ToUtf8(text).c_str(),
-                           created_ ? window_ : nullptr);
+  // Standard error as well: without a display no box can show.
+  const std::string utf8Caption = Big5ToUtf8(caption), utf8Text = Big5ToUtf8(text);
+  std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+  std::fflush(stderr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption.c_str(), utf8Text.c_str(), created_ ? window_ : nullptr);
 }
 
 void SdlWindow::DestroyWindow() {

@@ -21,6 +21,10 @@ namespace plat {
 int32_t SdlKeyToVk(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod);
 // Alt+F4: the system close.
 bool IsSdlCloseKey(SDL_Keycode sym, uint16_t mod);
+// SDL's video drivers that show nothing (offscreen; dummy, also as "evdev").
+bool IsSdlHeadlessVideoDriver(const char* driver);
+// Whether the environment names a video driver (SDL_VIDEODRIVER, or the hint).
+bool SdlVideoDriverAsked();
 // Turns one SDL event into a platform event; false when it means nothing to
 // the game. frameEventType is the registered type of the frame message.
 bool TranslateSdlEvent(const SDL_Event& in, uint32_t frameEventType, Event& out);
