@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "battle/cursor.h"
 #include "battle/scene.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
@@ -50,6 +51,7 @@ void ResetAllForTests() {
   ResetFont();
   gMoviePlayer.Reset();
   gScene.Reset();
+  gCursor.ResetForTests();
   gSceEve.Reset();
   gCity.Reset();
   gCity.Reset();
@@ -63,6 +65,7 @@ void ResetAllForTests() {
   gSoundOn = 1;
   gFrameSkip = 0;
   gCursorSpeed = 3;
+  gCursorTrail = 5;
   gShowCursor = 1;
   plat::SetPlatform(plat::Platform{});
 }

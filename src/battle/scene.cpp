@@ -50,12 +50,19 @@ clScene::clScene() = default;
 clScene::~clScene() = default;
 
 void clScene::Reset() {
-  ReleaseMap();
+  Release();
   campaign_ = CampaignRecord();
   inputLock_ = 0;
+  freeze_ = 0;
+  settle_ = 0;
 }
 
-void clScene::LockInput() { inputLock_ = 1; }
+void clScene::LockInput() {
+  inputLock_ = 1;
+  keyScrollFrames_ = 0;
+  glideDone_ = glideTotal_ = 0;
+  edgeFrames_ = 0;
+}
 
 int32_t clScene::OnTargetChosen(const RangeData&) {
   gEngine.SetProcess(this);
@@ -365,16 +372,4 @@ void clScene::SetMapForTests(int32_t columns, int32_t rows) {
 void clScene::SetLayerDataForTests(int32_t layer, int32_t x, int32_t y, uint8_t v) {
   if (layer < 0 || layer > 3 || x < 0 || x >= mapColumns_ || y < 0 || y >= mapRows_) return;
   tiles_[kTileHeader + 4 * (static_cast<size_t>(y) * mapColumns_ + x) + layer] = v;
-}
-
-void clScene::ReleaseMap() {
-  // A released map n is kept as -n; releasing twice keeps it negative.
-  if (campaign_.mapNumber > 0) campaign_.mapNumber = -campaign_.mapNumber;
-  icons_.clear();
-  chests_.clear();
-  layers_.clear();
-  spriteCache_.clear();
-  tiles_.clear();
-  mapColumns_ = mapRows_ = 0;
-  viewX_ = viewY_ = 0;
 }

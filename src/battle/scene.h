@@ -33,9 +33,51 @@ class clScene : public clProcess {
   int32_t OnTargetChosen(const RangeData& range) override;
 
   // Overlays lock the scene's own input for the frame; the scene's
-  // PostUpdate clears the lock.
+  // PostUpdate clears the lock. Locking also stops a key scroll, a cursor
+  // glide and an edge scroll in progress.
   void LockInput();
   bool IsInputLocked() const { return inputLock_ != 0; }
+
+  // --- Map loading (battle/map_load.cpp). ---
+  // Takes the map down: event runner, draw list, tiles, cursor, pages,
+  // chests, units, bank cache, view and scroll counters; the map number turns
+  // negative.
+  void Release() override;
+
+  // --- The frame (battle/scene_frame.cpp). ---
+  void Update() override;
+  void EnterDrawList() override;
+  void PostUpdate() override;
+  // While frozen, pages, chests, units, cursor and pools neither advance nor
+  // draw. Lasts one frame, like the input lock.
+  void Freeze() { freeze_ = 1; }
+  void Unfreeze() { freeze_ = 0; }
+  bool IsFrozen() const { return freeze_ != 0; }
+  // Frames drawn since the map loaded, counting up to 2; the first two draw
+  // no map and keep the input locked.
+  int32_t GetSettleCount() const { return settle_; }
+
+  // --- View scrolling and cursor movement (battle/view.cpp). ---
+  // Cursor speed in pixels per frame (8, 12, 16, 24, 48) from gCursorSpeed,
+  // which is first forced into 0-4 and stored back.
+  static int32_t CursorSpeed();
+  // Places the cursor (kept on the map) and scrolls the view to keep it shown.
+  void SetCursor(int32_t x, int32_t y);
+  // One frame of arrow-key steering: 1 up, 2 left, 3 down, 4 right, 5 up-left,
+  // 6 down-left, 7 down-right, 8 up-right; 21-28 move the view as well. A
+  // started step runs to the next tile whatever the later directions.
+  void ScrollByKey(int32_t direction);
+  // Scrolls while the pointer touches a view edge; true while it moves the view.
+  bool EdgeScroll();
+  // Starts a glide of the cursor to (x, y) at twice the cursor speed.
+  void GlideCursorTo(int32_t x, int32_t y);
+  void GlideCursorStep();
+  bool IsGliding() const { return glideDone_ != glideTotal_; }
+  void OnMouseMove(int32_t x, int32_t y, int32_t flags) override;
+  int32_t GetKeyScrollFrames() const { return keyScrollFrames_; }
+  int32_t GetGlideFrames() const { return glideTotal_; }
+  int32_t GetGlideFramesDone() const { return glideDone_; }
+  int32_t GetEdgeScrollFrames() const { return edgeFrames_; }
 
   // --- Counters. Money and rating never go below 0 and never wrap. ---
   void ClearMoney();
@@ -201,8 +243,8 @@ class clScene : public clProcess {
   void SetMapForTests(int32_t columns, int32_t rows);
   void SetLayerDataForTests(int32_t layer, int32_t x, int32_t y, uint8_t v);
 
-  // Frees the map's units, chests, pages and tiles; the map number turns negative.
-  void ReleaseMap();
+  // The same as Release.
+  void ReleaseMap() { Release(); }
 
  private:
   static constexpr size_t kTileHeader = 34;
@@ -215,7 +257,13 @@ class clScene : public clProcess {
   std::vector<std::unique_ptr<clIcon>> icons_;
   int32_t viewX_ = 0, viewY_ = 0;
   uint8_t inputLock_ = 0;
+  uint8_t freeze_ = 0;
+  int32_t settle_ = 0;
   int32_t mapColumns_ = 0, mapRows_ = 0;
+  // View scrolling: the key step, the cursor glide and the edge scroll.
+  int32_t keyScrollFrames_ = 0;
+  int32_t glideX0_ = 0, glideY0_ = 0, glideX_ = 0, glideY_ = 0, glideDone_ = 0, glideTotal_ = 0;
+  int32_t edgeStepX_ = 0, edgeStepY_ = 0, edgeFrames_ = 0;
 };
 
 extern clScene gScene;

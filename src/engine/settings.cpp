@@ -8,6 +8,7 @@ uint8_t gMusicOn = 1;
 uint8_t gSoundOn = 1;
 uint8_t gFrameSkip = 0;
 int32_t gCursorSpeed = 3;
+int32_t gCursorTrail = 5;
 uint8_t gShowCursor = 1;
 
 bool SetDefaults() {

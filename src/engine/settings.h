@@ -21,6 +21,8 @@ extern uint8_t gMusicOn;
 extern uint8_t gSoundOn;
 extern uint8_t gFrameSkip;
 extern int32_t gCursorSpeed;
+// Frames over which the battle map cursor's trail fades; 0 leaves none.
+extern int32_t gCursorTrail;
 extern uint8_t gShowCursor;
 
 // Writes the defaults above (the base directory becomes the program directory

@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "battle/party.h"
 #include "engine/process.h"
 
-class clCity : public clProcess {
+class clCity : public clProcess, public PartyList {
  public:
   // Opens town n (0: the title screen). Until towns exist this opens nothing.
   void LoadCity(int32_t n);
@@ -13,6 +14,11 @@ class clCity : public clProcess {
   // Pauses (0) and resumes (1) the town script.
   void SetRunning(uint8_t running) { running_ = running; }
   uint8_t IsRunning() const { return running_; }
+
+  // The party (up to 50 members); empty until towns exist.
+  clIcon* FindIcon(int32_t personId) override { return nullptr; }
+  int32_t GetIconCount() override { return 0; }
+  clIcon* GetIcon(int32_t n) override { return nullptr; }
 
  private:
   uint8_t running_ = 1;
