@@ -7,13 +7,17 @@
 #include "events/sceeve.h"
 
 void clScene::Release() {
-  // A released map n is kept as -n; releasing twice keeps it negative.
-  if (campaign_.mapNumber > 0) campaign_.mapNumber = -campaign_.mapNumber;
   gSceEve.Release();
   gEngine.ClearDraw();
+  gCursor.Release();
+  ReleasePieces();
+}
+
+void clScene::ReleasePieces() {
+  // A released map n is kept as -n; releasing twice keeps it negative.
+  if (campaign_.mapNumber > 0) campaign_.mapNumber = -campaign_.mapNumber;
   tiles_.clear();
   mapColumns_ = mapRows_ = 0;
-  gCursor.Release();
   layers_.clear();
   chests_.clear();
   icons_.clear();

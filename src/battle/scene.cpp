@@ -50,7 +50,9 @@ clScene::clScene() = default;
 clScene::~clScene() = default;
 
 void clScene::Reset() {
-  Release();
+  // The map's own pieces only: the engine, the cursor and the event runner
+  // have resets of their own.
+  ReleasePieces();
   campaign_ = CampaignRecord();
   inputLock_ = 0;
   freeze_ = 0;

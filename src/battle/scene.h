@@ -249,6 +249,10 @@ class clScene : public clProcess {
  private:
   static constexpr size_t kTileHeader = 34;
 
+  // Frees tiles, pages, chests, units and the bank cache; view and scroll
+  // counters back to 0; the map number turns negative.
+  void ReleasePieces();
+
   CampaignRecord campaign_;
   Bytes tiles_;  // the tile file image: 34-byte header, then 4 bytes per cell
   std::vector<std::unique_ptr<clProcess>> layers_;
