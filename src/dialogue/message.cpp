@@ -1,0 +1,3 @@
+#include "dialogue/message.h"
+
+clMessage gMessage;
