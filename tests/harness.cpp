@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <map>
 
+<<<<<<< HEAD
 #include "battle/cursor.h"
+=======
+#include "battle/entry_points.h"
+>>>>>>> c0203be (Scene events: 64 slots stepping walks, glides, view moves, blinks, event sprites and colour boxes; cursor and walk posters; entry points of the battle screens)
 #include "battle/scene.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
@@ -53,6 +57,7 @@ void ResetAllForTests() {
   gScene.Reset();
   gCursor.ResetForTests();
   gSceEve.Reset();
+  ResetBattleEntries();
   gCity.Reset();
   gCity.Reset();
   dt::ResetTables();

@@ -26,4 +26,5 @@ void clScene::ReleasePieces() {
   keyScrollFrames_ = 0;
   glideDone_ = glideTotal_ = 0;
   edgeFrames_ = 0;
+  ClearSceneEvents();
 }

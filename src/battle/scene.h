@@ -2,6 +2,7 @@
 // battles (money, counters, condition texts, script variables, rating, the
 // item bag). One program-wide object, gScene.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "battle/campaign.h"
 #include "battle/combat_record.h"
+#include "battle/scene_event.h"
 #include "engine/process.h"
 #include "engine/types.h"
 
@@ -246,6 +248,23 @@ class clScene : public clProcess {
   // The same as Release.
   void ReleaseMap() { Release(); }
 
+  // --- Scene events: 64 slots, every active one stepped once per frame. ---
+  static constexpr int32_t kSceneEventSlots = 64;
+  // Copies the record into the lowest free slot (active, counter 0) and
+  // returns the slot; -1 (with a log line) when all are in use.
+  int32_t AddSceneEvent(const SceneEventRecord& record);
+  // Each active slot once, in slot order.
+  void RunSceneEvents();
+  bool IsSceneEventActive(int32_t slot) const;
+  void ClearSceneEvents();
+  // The slot's record, or null outside 0-63.
+  const SceneEventRecord* GetSceneEvent(int32_t slot) const;
+  // Posters: a glide of the cursor that holds the event runner, and a walk
+  // of a unit along a searched path. Each returns the slot or -1.
+  int32_t MoveCursorTo(int32_t x, int32_t y, int32_t show);
+  int32_t MoveCursorToIcon(int32_t unit, int32_t show);
+  int32_t MoveIconAlongRoute(int32_t unit, const RangeData& route);
+
  private:
   static constexpr size_t kTileHeader = 34;
 
@@ -263,6 +282,7 @@ class clScene : public clProcess {
   uint8_t inputLock_ = 0;
   uint8_t freeze_ = 0;
   int32_t settle_ = 0;
+  std::array<SceneEventRecord, kSceneEventSlots> sceneEvents_{};
   int32_t mapColumns_ = 0, mapRows_ = 0;
   // View scrolling: the key step, the cursor glide and the edge scroll.
   int32_t keyScrollFrames_ = 0;

@@ -13,7 +13,11 @@
 
 clSceEve gSceEve;
 
-void clSceEve::Reset() { Release(); }
+void clSceEve::Reset() {
+  Release();
+  aniOffX_.fill(0);
+  aniOffY_.fill(0);
+}
 
 void clSceEve::Release() {
   waiting_ = 0;
@@ -21,6 +25,7 @@ void clSceEve::Release() {
   eventFile_ = Bytes();
   turnEvents_ = std::vector<TurnEventRecord>();
   mapEvents_ = std::vector<MapEventRecord>();
+  ReleaseEventSprites();
 }
 
 namespace {
@@ -99,4 +104,47 @@ void FocusFirstPlayerUnit() {
     clSceEve::FocusTile(icon->GetX(), icon->GetY(), 2);
     return;
   }
+}
+
+// --- Event sprites ---
+
+namespace {
+bool ValidEventSprite(int32_t n) { return n >= 0 && n < clSceEve::kEventSprites; }
+}  // namespace
+
+clSprite* clSceEve::GetAniPtr(int32_t n) {
+  if (!ValidEventSprite(n)) {
+    AddLogLine("clSceEve::GetAniPtr 不正確的參數", -1);
+    return &eventSprites_[0];
+  }
+  return &eventSprites_[n];
+}
+
+int32_t clSceEve::GetAniOffX(int32_t n) {
+  if (!ValidEventSprite(n)) {
+    AddLogLine("clSceEve::GetAniOffX 不正確的參數", -1);
+    return 0;
+  }
+  return aniOffX_[n];
+}
+
+int32_t clSceEve::GetAniOffY(int32_t n) {
+  if (!ValidEventSprite(n)) {
+    AddLogLine("clSceEve::GetAniOffY 不正確的參數", -1);
+    return 0;
+  }
+  return aniOffY_[n];
+}
+
+void clSceEve::SetAniCood(int32_t n, int32_t x, int32_t y) {
+  if (!ValidEventSprite(n)) {
+    AddLogLine("clSceEve::SetAniCood 不正確的參數", -1);
+    return;
+  }
+  aniOffX_[n] = x;
+  aniOffY_[n] = y;
+}
+
+void clSceEve::ReleaseEventSprites() {
+  for (clSprite& sprite : eventSprites_) sprite.Release();
 }

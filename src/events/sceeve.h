@@ -1,11 +1,13 @@
 // The battle event runner: the interpreter of a map's event scripts, its
 // triggers and its queue. One program-wide object, gSceEve.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/process.h"
+#include "engine/sprite.h"
 #include "engine/types.h"
 
 // A turn event of the map file (section 4, 6 bytes).
@@ -55,12 +57,27 @@ class clSceEve : public clProcess {
   // middle.
   static void FocusTile(int32_t x, int32_t y, int32_t mode);
 
+  // --- Event sprites (0-31), placed every frame by their scene events. ---
+  static constexpr int32_t kEventSprites = 32;
+  // Sprite n; sprite 0 (with a log line) for n outside 0-31.
+  clSprite* GetAniPtr(int32_t n);
+  // The sprite's offsets; 0 (with a log line) for n outside 0-31.
+  int32_t GetAniOffX(int32_t n);
+  int32_t GetAniOffY(int32_t n);
+  // Sets both offsets; n outside 0-31 logs and changes nothing.
+  void SetAniCood(int32_t n, int32_t x, int32_t y);
+  // Releases every event sprite (their offsets stay).
+  void ReleaseEventSprites();
+
  private:
   uint8_t waiting_ = 0;
   bool hasFile_ = false;
   Bytes eventFile_;
   std::vector<TurnEventRecord> turnEvents_;
   std::vector<MapEventRecord> mapEvents_;
+  std::array<clSprite, kEventSprites> eventSprites_;
+  std::array<int32_t, kEventSprites> aniOffX_{};
+  std::array<int32_t, kEventSprites> aniOffY_{};
 };
 
 extern clSceEve gSceEve;
