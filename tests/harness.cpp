@@ -10,11 +10,8 @@
 #include <filesystem>
 #include <map>
 
-<<<<<<< HEAD
 #include "battle/cursor.h"
-=======
 #include "battle/entry_points.h"
->>>>>>> c0203be (Scene events: 64 slots stepping walks, glides, view moves, blinks, event sprites and colour boxes; cursor and walk posters; entry points of the battle screens)
 #include "battle/scene.h"
 #include "data/basedata.h"
 #include "data/classdata.h"

@@ -57,6 +57,8 @@ void clScene::Reset() {
   inputLock_ = 0;
   freeze_ = 0;
   settle_ = 0;
+  escFocus_ = -1;
+  panelY_ = 48;
 }
 
 void clScene::LockInput() {

@@ -50,6 +50,8 @@ class clScene : public clProcess {
   void Update() override;
   void EnterDrawList() override;
   void PostUpdate() override;
+  // The unit information panel of the unit under the cursor (depth 50000).
+  void Draw() override;
   // While frozen, pages, chests, units, cursor and pools neither advance nor
   // draw. Lasts one frame, like the input lock.
   void Freeze() { freeze_ = 1; }
@@ -58,6 +60,18 @@ class clScene : public clProcess {
   // Frames drawn since the map loaded, counting up to 2; the first two draw
   // no map and keep the input locked.
   int32_t GetSettleCount() const { return settle_; }
+
+  // --- Keys and clicks (battle/scene_input.cpp). ---
+  // Space or Enter act as a click on the cursor's tile; Esc hops to the next
+  // own unit that can act; digits save and the letter row loads the quick
+  // battle slots.
+  void OnKeyDown(int32_t key) override;
+  // A click acts on the cursor's tile, never on the pointer's.
+  void OnLButtonDown(int32_t x, int32_t y, int32_t flags) override;
+  void OnRButtonDown(int32_t x, int32_t y, int32_t flags) override;
+  // Program-wide: the unit Esc focused last (-1 at start) and the panel's top.
+  int32_t GetEscFocus() const { return escFocus_; }
+  int32_t GetPanelY() const { return panelY_; }
 
   // --- View scrolling and cursor movement (battle/view.cpp). ---
   // Cursor speed in pixels per frame (8, 12, 16, 24, 48) from gCursorSpeed,
@@ -283,6 +297,8 @@ class clScene : public clProcess {
   uint8_t freeze_ = 0;
   int32_t settle_ = 0;
   std::array<SceneEventRecord, kSceneEventSlots> sceneEvents_{};
+  int32_t escFocus_ = -1;
+  int32_t panelY_ = 48;
   int32_t mapColumns_ = 0, mapRows_ = 0;
   // View scrolling: the key step, the cursor glide and the edge scroll.
   int32_t keyScrollFrames_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "battle/cursor.h"
+#include "battle/entry_points.h"
 #include "battle/scene.h"
 #include "data/chest.h"
 #include "data/icon.h"
@@ -12,8 +13,23 @@
 #include "engine/keyinput.h"
 #include "engine/settings.h"
 
+namespace {
+constexpr int32_t kPanelDepth = 50000;
+}  // namespace
+
 void clScene::Update() {
   if (settle_ < 2) inputLock_ = 1;
+  if (gEngine.GetProcess() == this) {
+    battle_entry::CheckTurnEvent(this);
+    // A turn event queued by the check holds the screen: the turn passes to
+    // the computer sides once the scene is current again.
+    if (gEngine.GetProcess() == this && AllPlayersActed()) {
+      NextPhase();
+      ClearIconEnds();
+      battle_entry::StartComputerTurn();
+    }
+  }
+  RunSceneEvents();
   if (inputLock_ == 0) {
     if (EdgeScroll()) {
       // The edge scroll moved the view and the cursor.
@@ -50,6 +66,11 @@ void clScene::EnterDrawList() {
   gCursor.EnterDrawList();
   gEffectPool.EnterDrawList();
   gColorBoxPool.EnterDrawList();
+  // The unit panel shows over the map while the player looks at it or aims.
+  const clProcess* current = gEngine.GetProcess();
+  if (current == this || battle_entry::IsTargetSelection(current) || battle_entry::IsChoosingDestination(current)) {
+    gEngine.AddDraw(this, kPanelDepth);
+  }
 }
 
 void clScene::PostUpdate() {

@@ -18,15 +18,17 @@
 #include "fixtures/scene_event_builder.h"
 #include "fixtures/table_builders.h"
 #include "harness.h"
+#include "battle/cursor_test_support.h"
 
 namespace {
 
-class Posters : public ::testing::Test {
+class Posters : public bt::CursorFixture {
  protected:
   void SetUp() override {
-    qt::ResetAllForTests();
-    gCursor.Reset(1);
+    CursorFixture::SetUp();
+    gCursorTrail = 0;
     gScene.SetMapForTests(40, 40);
+    LoadCursor();
     // Base records 0-3 with walking speeds 0, 4, 9 and 2.
     std::vector<fx::Bytes> recs;
     for (uint8_t speed : {0, 4, 9, 2}) {
@@ -35,10 +37,6 @@ class Posters : public ::testing::Test {
       recs.push_back(fx::BaseRecord(b));
     }
     ASSERT_TRUE(gBaseData.LoadFrom(fx::TableFile(recs)));
-  }
-  void TearDown() override {
-    gCursor.Reset(1);
-    qt::ResetAllForTests();
   }
   static clIcon* Unit(int32_t x, int32_t y, int32_t base) {
     auto icon = std::make_unique<clIcon>();

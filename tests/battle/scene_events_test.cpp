@@ -23,6 +23,7 @@
 #include "fixtures/sf2_builder.h"
 #include "fixtures/table_builders.h"
 #include "harness.h"
+#include "battle/cursor_test_support.h"
 
 namespace {
 
@@ -33,17 +34,20 @@ SceneEventRecord FromImage(const fx::Bytes& image) {
   return r;
 }
 
-class SceneEvents : public ::testing::Test {
+class SceneEvents : public bt::CursorFixture {
  protected:
   void SetUp() override {
-    qt::ResetAllForTests();
-    gCursor.Reset(1);
+    CursorFixture::SetUp();
+    gCursorTrail = 0;
     gMessage.SetFinished(0);
-    gScene.SetMapForTests(40, 40);
+    Fresh();
   }
-  void TearDown() override {
-    gCursor.Reset(1);
-    qt::ResetAllForTests();
+  // An empty 40 x 40 map with the cursor loaded and no events.
+  void Fresh() {
+    gScene.Release();
+    gScene.SetMapForTests(40, 40);
+    LoadCursor();
+    ClearLog();
   }
 
   // A present unit at map pixel (x, y).
@@ -155,9 +159,7 @@ TEST_F(SceneEvents, WalkMovesOnTheFirstFrameOfEachStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.framesPerStep));
-    qt::ResetAllForTests();
-    gCursor.Reset(1);
-    gScene.SetMapForTests(40, 40);
+    Fresh();
     clIcon* u = Unit(96, 96);
     fx::WalkEventSpec spec;
     spec.framesPerStep = c.framesPerStep;
@@ -419,9 +421,7 @@ TEST_F(SceneEvents, AxisFirstMovesAndArrival) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.command));
-    qt::ResetAllForTests();
-    gCursor.Reset(1);
-    gScene.SetMapForTests(40, 40);
+    Fresh();
     clIcon* u = Unit(0, 0);
     u->SetDir(1);
     fx::CoordEventSpec spec;
@@ -492,9 +492,7 @@ TEST_F(SceneEvents, FlagGatedLoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flag + std::to_string(c.loops));
-    gScene.ClearSceneEvents();
-    gScene.ReleaseMap();
-    gScene.SetMapForTests(40, 40);
+    Fresh();
     clIcon* u = Unit(0, 0);
     ClearLog();
     fx::CoordEventSpec spec;
@@ -532,9 +530,7 @@ TEST_F(SceneEvents, LoopFaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    gScene.ClearSceneEvents();
-    gScene.ReleaseMap();
-    gScene.SetMapForTests(40, 40);
+    Fresh();
     Unit(0, 0);
     ClearLog();
     fx::CoordEventSpec spec;
@@ -634,7 +630,7 @@ class EventSprites : public SceneEvents {
     gSceEve.Reset();
     SceneEvents::TearDown();
   }
-  clSprite* Load(int32_t n) {
+  clSprite* LoadSprite(int32_t n) {
     SpriteRecord rec;
     rec.dst = &image_;
     rec.image = file_;
@@ -649,7 +645,7 @@ class EventSprites : public SceneEvents {
 };
 
 TEST_F(EventSprites, PlayRunsItsFramesThenReleasesOrHolds) {
-  clSprite* s = Load(3);
+  clSprite* s = LoadSprite(3);
   gSceEve.SetAniCood(3, 10, 20);
   // Frames 1..2, twice, then release.
   s->GetAni().SetFrame(1, 0);
@@ -672,7 +668,7 @@ TEST_F(EventSprites, PlayRunsItsFramesThenReleasesOrHolds) {
   EXPECT_FALSE(s->IsLoaded());
 
   // Holding: the event stays and keeps the last frame; it stops waiting.
-  clSprite* h = Load(4);
+  clSprite* h = LoadSprite(4);
   h->GetAni().SetFrame(0, 0);
   const int32_t held = Post(fx::BuildPlayEvent({4, -1, 0, 1, 0, 1, 1}));
   for (int i = 0; i < 10; ++i) {
@@ -687,7 +683,7 @@ TEST_F(EventSprites, PlayRunsItsFramesThenReleasesOrHolds) {
 
 TEST_F(EventSprites, SpriteEventsEndWhenTheirSpriteHasNoBank) {
   // A held play keeps its slot only while its sprite lives.
-  clSprite* h = Load(4);
+  clSprite* h = LoadSprite(4);
   const int32_t held = Post(fx::BuildPlayEvent({4, -1, 0, 1, 0, 0, 1}));
   Run();
   h->PostUpdate();
@@ -703,7 +699,7 @@ TEST_F(EventSprites, SpriteEventsEndWhenTheirSpriteHasNoBank) {
 }
 
 TEST_F(EventSprites, MoveSpriteOffsets) {
-  Load(2);
+  LoadSprite(2);
   gSceEve.SetAniCood(2, 100, 100);
   const int32_t slot = Post(fx::BuildSpriteMoveEvent({2, 10, -10, 3, 1}));
   const int32_t expected[][2] = {{103, 97}, {106, 94}, {110, 90}};

@@ -93,6 +93,13 @@ Canvas Digit(int d, int s, uint16_t c) {
   return g;
 }
 
+// 5 x 7 capitals of the unit panel's labels, one row per byte (bit 4 = leftmost).
+constexpr std::array<uint8_t, 7> kLetterL = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F};
+constexpr std::array<uint8_t, 7> kLetterV = {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04};
+constexpr std::array<uint8_t, 7> kLetterH = {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11};
+constexpr std::array<uint8_t, 7> kLetterP = {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10};
+constexpr std::array<uint8_t, 7> kLetterM = {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11};
+
 // A window: a light border, a darker inner border and a blue body.
 Canvas Window(int w, int h, uint16_t body) {
   Canvas c(w, h);
@@ -100,6 +107,48 @@ Canvas Window(int w, int h, uint16_t body) {
   c.Frame(0, 0, w, h, Rgb(28, 26, 18), 2);
   c.Frame(2, 2, w - 4, h - 4, Rgb(10, 8, 4), 1);
   c.Frame(4, 4, w - 8, h - 8, Rgb(20, 18, 12), 1);
+  return c;
+}
+
+// Draws a 5 x 7 glyph at (x, y) in colour c with a dark outline.
+void PutGlyph(Canvas& canvas, int x, int y, const std::array<uint8_t, 7>& rows, uint16_t c) {
+  for (int pass = 0; pass < 2; ++pass)
+    for (int j = 0; j < 7; ++j)
+      for (int i = 0; i < 5; ++i) {
+        if (!(rows[j] & (0x10 >> i))) continue;
+        if (pass == 0) {
+          canvas.Fill(x + i - 1, y + j - 1, 3, 3, Rgb(2, 2, 4));
+        } else {
+          canvas.Put(x + i, y + j, c);
+        }
+      }
+}
+
+// The unit information panel, drawn with its top-left corner at the panel
+// position: a portrait box at (33, 23) around the 32 x 32 portrait at
+// (35, 25), the name line from x 90 under the name at y 20, "LV" before the
+// level at (166, 53), "HP" and "MP" before the current values at (157, 75)
+// and (164, 97), and a slash between each current value and its maximum at
+// (205, 75) and (210, 97).
+Canvas UnitPanel() {
+  Canvas c(256, 116);
+  const Canvas w = Window(256, 116, Rgb(3, 5, 12));
+  c.px = w.px;
+  c.Fill(33, 23, 36, 36, Rgb(1, 2, 5));
+  c.Frame(33, 23, 36, 36, Rgb(28, 26, 18), 1);
+  c.Fill(90, 46, 156, 1, Rgb(20, 18, 12));
+  const uint16_t label = Rgb(28, 26, 14);
+  PutGlyph(c, 140, 54, kLetterL, label);
+  PutGlyph(c, 147, 54, kLetterV, label);
+  PutGlyph(c, 128, 76, kLetterH, label);
+  PutGlyph(c, 135, 76, kLetterP, label);
+  PutGlyph(c, 128, 98, kLetterM, label);
+  PutGlyph(c, 135, 98, kLetterP, label);
+  // Slashes in the gaps between current value and maximum.
+  for (int i = 0; i < 8; ++i) {
+    c.Fill(203 - i * 6 / 8, 76 + i, 2, 1, label);
+    c.Fill(205 - i * 6 / 8, 98 + i, 2, 1, label);
+  }
   return c;
 }
 
@@ -202,7 +251,7 @@ fx::Sf2Bank ComAniBank() {
     windowSprites[step] = AddCanvas(b, Window(w, h, Rgb(2, 4, 12)));
   }
   const int message = AddCanvas(b, Window(592, 144, Rgb(2, 3, 10)));
-  const int rowPanel = AddCanvas(b, Window(256, 80, Rgb(3, 6, 12)));
+  const int unitPanel = AddCanvas(b, UnitPanel());
   const int menuTop = AddCanvas(b, Window(224, 96, Rgb(2, 4, 12)));
   Canvas mid(224, 32);
   mid.Fill(0, 0, 224, 32, Rgb(2, 4, 12));
@@ -223,7 +272,7 @@ fx::Sf2Bank ComAniBank() {
     if (k == 145) {
       AddFrame(b, message, 24, 320);
     } else if (k == 155) {
-      AddFrame(b, rowPanel, 0, 0);
+      AddFrame(b, unitPanel, 0, 0);
     } else if (k == 156) {
       AddFrame(b, menuTop, 0, 0);
     } else if (k == 157) {
@@ -286,7 +335,8 @@ fx::Sf2Bank StatusBank(int kind) {
 }
 
 // The first battle interface bank holds the digit sets of the number
-// drawer at frames 76 (small), 96 (medium), 132 (large) and 152 (large, red).
+// drawer at frames 76 (small), 86 (small, red: low values), 96 (medium),
+// 132 (large) and 152 (large, red).
 fx::Sf2Bank WbarBank(int n) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = 16;
@@ -303,7 +353,11 @@ fx::Sf2Bank WbarBank(int n) {
     const struct {
       int first, scale;
       uint16_t colour;
-    } sets[] = {{76, 1, Rgb(30, 30, 30)}, {96, 1, Rgb(31, 28, 12)}, {132, 1, Rgb(24, 31, 24)}, {152, 1, Rgb(31, 8, 8)}};
+    } sets[] = {{76, 1, Rgb(30, 30, 30)},
+                {86, 1, Rgb(31, 6, 6)},
+                {96, 1, Rgb(31, 28, 12)},
+                {132, 1, Rgb(24, 31, 24)},
+                {152, 1, Rgb(31, 8, 8)}};
     for (const auto& set : sets)
       for (int d = 0; d < 10; ++d) frameSprite[set.first + d] = AddCanvas(b, Digit(d, set.scale, set.colour));
     Canvas slash(8, 10);
