@@ -1,5 +1,6 @@
-// Counts heap allocations made through operator new in the benchmark
-// program, so a benchmark can show that its steady state allocates nothing.
+// Counts heap allocations in the benchmark program (operator new, malloc,
+// calloc and realloc), so a benchmark can show that its steady state
+// allocates nothing.
 #pragma once
 #include <cstddef>
 

@@ -1,12 +1,11 @@
 // One engine frame: the draw pass over many registered objects and the
 // present to a 640x480 display, RGB555 as it is and RGB565 through the
 // conversion table, next to SDL converting the same picture
-// (SDL_ConvertPixels and SDL_BlitSurface). Ratios are counters ("x_sdl_*":
-// our time over SDL's), and so are heap allocations per frame after warm-up
-// ("allocs").
+// (BM_EnginePresent_Sdl: SDL_BlitSurface; SDL_ConvertPixels as well). Heap
+// allocations per frame after warm-up are a counter ("allocs"); bench/compare
+// prints the ratios.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <array>
 #include <cstdint>
@@ -22,25 +21,6 @@
 namespace {
 
 constexpr int kW = 640, kH = 480;
-
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Best time per run over a few rounds.
-template <typename F>
-double SecondsPerRun(F&& work, int runs = 30) {
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    const double t0 = Now();
-    for (int i = 0; i < runs; ++i) work();
-    const double s = (Now() - t0) / runs;
-    if (s < best) best = s;
-  }
-  return best;
-}
 
 // A display that keeps its two surfaces in fixed buffers and shows nothing.
 class BenchDisplay : public plat::Display {
@@ -152,18 +132,8 @@ SdlConversion& Sdl() {
   return s;
 }
 
-double SdlConvertSeconds() {
-  static const double s = SecondsPerRun([] { Sdl().Convert(); });
-  return s;
-}
-
-double SdlBlitSeconds() {
-  static const double s = SecondsPerRun([] { Sdl().Blit(); });
-  return s;
-}
-
-// Runs frames, then reports allocations per frame and our time over SDL's.
-void RunFrames(benchmark::State& state, bool compareWithSdl) {
+// Runs frames, then reports allocations per frame.
+void RunFrames(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) gEngine.Frame();  // warm-up
   const size_t allocsBefore = bench::AllocationCount();
   int64_t frames = 0;
@@ -173,11 +143,6 @@ void RunFrames(benchmark::State& state, bool compareWithSdl) {
   }
   state.counters["allocs"] =
       static_cast<double>(bench::AllocationCount() - allocsBefore) / static_cast<double>(frames);
-  if (compareWithSdl) {
-    const double ours = SecondsPerRun([] { gEngine.Frame(); });
-    state.counters["x_sdl_convert"] = ours / SdlConvertSeconds();
-    state.counters["x_sdl_blit"] = ours / SdlBlitSeconds();
-  }
 }
 
 // The draw pass with 500 small objects at scattered depths (sorting and
@@ -186,7 +151,7 @@ void BM_EngineFrame500Objects(benchmark::State& state) {
   StartEngine(state.range(0) != 0);
   ManySquares screen(500);
   gEngine.SetProcess(&screen);
-  RunFrames(state, false);
+  RunFrames(state);
   state.counters["objects"] = 500;
   StopEngine();
 }
@@ -196,7 +161,7 @@ BENCHMARK(BM_EngineFrame500Objects)->Arg(0)->Arg(1)->ArgName("rgb565");
 // display, converted on an RGB565 display) is the work.
 void BM_EnginePresent(benchmark::State& state) {
   StartEngine(state.range(0) != 0);
-  RunFrames(state, true);
+  RunFrames(state);
   StopEngine();
 }
 BENCHMARK(BM_EnginePresent)->Arg(0)->Arg(1)->ArgName("rgb565");
@@ -206,9 +171,9 @@ void BM_SdlConvertPixels555To565(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlConvertPixels555To565);
 
-void BM_SdlBlitSurface555To565(benchmark::State& state) {
+void BM_EnginePresent_Sdl(benchmark::State& state) {
   for (auto _ : state) Sdl().Blit();
 }
-BENCHMARK(BM_SdlBlitSurface555To565);
+BENCHMARK(BM_EnginePresent_Sdl);
 
 }  // namespace

@@ -1,12 +1,16 @@
-// The tile drawer and the image copies next to SDL doing the same work.
-// Every benchmark of ours reports its time as a ratio of SDL's
-// ("x_sdl": 0.5 means half SDL's time) and its heap allocations per
-// iteration after warm-up ("allocs").
+// The tile drawer and the image operations next to SDL doing the same work.
+// A benchmark BM_X of ours is paired with BM_X_Sdl, SDL's version of the same
+// work (and BM_X_Copy, a plain copy of the same bytes, where that is the
+// measure); bench/compare runs them together and prints the ratios of their
+// medians. Ours report heap allocations per iteration after warm-up
+// ("allocs").
 //
-// Targets: a full layer of tiles <= 0.5 x SDL's colour-keyed blits; the
-// RGB555 -> RGB565 present <= 0.1 x SDL's conversion; no allocations.
+// Goals (README, "Benchmarks"): a full layer of 48 x 48 tiles in modes 0-4
+// and 14 <= 1 x SDL's colour-keyed layer; the RGB555 -> RGB565 present
+// <= 0.1 x SDL's conversion and <= 2 x a plain copy; AlphaBlit, BlendBlit,
+// GreyRect and DrawQuad over the view <= 1 x SDL's alpha-modulated blit;
+// no allocations.
 #include <SDL.h>
-#include <time.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,39 +68,12 @@ struct Layer {
   int KindAt(int r, int c) const { return (r * 7 + c * 3) % kTileKinds; }
 };
 
-// A monotonic clock in seconds (<chrono> does not build with the program's
-// Big5 execution character set).
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Seconds per iteration of work, best of a few rounds.
-double SecondsPerRun(const std::function<void()>& work, int runs = 40) {
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    const double t0 = Now();
-    for (int i = 0; i < runs; ++i) work();
-    const double s = (Now() - t0) / runs;
-    best = std::min(best, s);
-  }
-  return best;
-}
-
 // One shared instance of each fixture, made on first use.
 template <class T>
 T& Shared() {
   static T t;
   return t;
 }
-// Seconds of SDL's side of a fixture (its Sdl()), measured once.
-template <class T>
-double SdlSeconds() {
-  static const double s = SecondsPerRun([] { Shared<T>().Sdl(); });
-  return s;
-}
-
 void RunLoop(benchmark::State& state, const std::function<void()>& work) {
   for (auto _ : state) {
     work();
@@ -104,17 +81,13 @@ void RunLoop(benchmark::State& state, const std::function<void()>& work) {
   }
 }
 
-// Runs the benchmark loop and sets the ratio and allocation counters.
-void Measure(benchmark::State& state, const std::function<void()>& work, double sdlSeconds) {
+// Runs the benchmark loop after a warm-up and sets the allocation counter.
+void Measure(benchmark::State& state, const std::function<void()>& work) {
   work();  // warm-up: buffers that are kept between calls are made here
   const size_t allocs0 = bench::AllocationCount();
-  const double t0 = Now();
   RunLoop(state, work);
-  const double ours = (Now() - t0) /
-                      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - allocs0) /
                              static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["x_sdl"] = ours / sdlSeconds;
 }
 
 // SDL's side: the same tiles as colour-keyed RGB555 surfaces.
@@ -142,7 +115,7 @@ struct SdlLayer {
   }
 };
 
-void BM_SdlKeyedTileLayer(benchmark::State& state) {
+void BM_TileLayer_Sdl(benchmark::State& state) {
   RunLoop(state, [] { Shared<SdlLayer>().Sdl(); });
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
   // Share of transparent pixels in the layer.
@@ -155,7 +128,7 @@ void BM_SdlKeyedTileLayer(benchmark::State& state) {
     }
   state.counters["transparent"] = clear / (kRows * kCols);
 }
-BENCHMARK(BM_SdlKeyedTileLayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileLayer_Sdl)->Unit(benchmark::kMicrosecond);
 
 // Parameters a caller would pass for each mode.
 EffectParams ParamsFor(int mode, const clImage* picture) {
@@ -199,8 +172,7 @@ void BM_TileLayer(benchmark::State& state) {
           for (int c = 0; c < kCols; ++c)
             DrawTileRle(ByteSpan(layer.encoded[layer.KindAt(r, c)]), kTile, kTile, &screen, kTile + c * kTile,
                         kTile + r * kTile, mode, p);
-      },
-      SdlSeconds<SdlLayer>());
+      });
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
 BENCHMARK(BM_TileLayer)
@@ -253,79 +225,101 @@ struct Rgb565 {
   void Ours() { shown.Blit(&work, kTile, kTile, kViewW, kViewH, 0, 0); }
 };
 
-void BM_SdlConvert555To565(benchmark::State& state) {
+void BM_Present565_Sdl(benchmark::State& state) {
   RunLoop(state, [] { Shared<Rgb565>().Sdl(); });
 }
-BENCHMARK(BM_SdlConvert555To565)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present565_Sdl)->Unit(benchmark::kMicrosecond);
 
 void BM_Present565(benchmark::State& state) {
   Rgb565& r = Shared<Rgb565>();
-  Measure(state, [&] { r.Ours(); }, SdlSeconds<Rgb565>());
+  Measure(state, [&] { r.Ours(); });
   benchmark::DoNotOptimize(r.display.data());
 }
 BENCHMARK(BM_Present565)->Unit(benchmark::kMicrosecond);
 
-void BM_Present555(benchmark::State& state) {
+// The same bytes copied row by row as they are (an RGB555 display).
+void BM_Present565_Copy(benchmark::State& state) {
   Rgb565& r = Shared<Rgb565>();
   clImage plain;
   plain.Create(kViewW, kViewH, 2, r.display.data());
-  Measure(state, [&] { plain.Blit(&r.work, kTile, kTile, kViewW, kViewH, 0, 0); }, SdlSeconds<Rgb565>());
+  Measure(state, [&] { plain.Blit(&r.work, kTile, kTile, kViewW, kViewH, 0, 0); });
 }
-BENCHMARK(BM_Present555)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present565_Copy)->Unit(benchmark::kMicrosecond);
 
-// Half-translucent copy of a view-sized picture.
+// View-sized pictures: a random source over a random destination.
 struct Translucent {
-  clImage src, dst;
-  SDL_Surface* sdlSrc = nullptr;
+  clImage src, dst, shape;
+  SDL_Surface* sdlSrc = nullptr;    // half translucent
+  SDL_Surface* sdlPlain = nullptr;  // the same pixels, copied as they are
+  SDL_Surface* sdlKeyed = nullptr;  // the same pixels, colour 0 transparent
   SDL_Surface* sdlDst = nullptr;
+  SDL_Surface* sdlHalf = nullptr;
   Translucent() {
     src.Create(kViewW, kViewH, 2);
     dst.Create(kViewW, kViewH, 2);
+    shape.Create(kViewW, kViewH, 2);
     std::mt19937 rng(9);
     for (int i = 0; i < kViewW * kViewH; ++i) src.GetPixels()[i] = static_cast<uint16_t>(rng() & 0x7FFF);
-    sdlSrc = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
-    sdlDst = SDL_CreateRGBSurfaceWithFormat(0, kViewW, kViewH, 16, SDL_PIXELFORMAT_RGB555);
+    for (int i = 0; i < kViewW * kViewH; ++i) dst.GetPixels()[i] = static_cast<uint16_t>(rng() & 0x7FFF);
+    auto surface = [&](int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB555); };
+    sdlSrc = surface(kViewW, kViewH);
+    sdlPlain = surface(kViewW, kViewH);
+    sdlKeyed = surface(kViewW, kViewH);
+    sdlDst = surface(kViewW, kViewH);
+    sdlHalf = surface(kViewW / 2, kViewH / 2);
     std::copy(src.GetPixels(), src.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlSrc->pixels));
+    std::copy(src.GetPixels(), src.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlPlain->pixels));
+    std::copy(src.GetPixels(), src.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlKeyed->pixels));
+    std::copy(dst.GetPixels(), dst.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlDst->pixels));
+    SDL_SetColorKey(sdlKeyed, SDL_TRUE, 0);
     SDL_SetSurfaceBlendMode(sdlSrc, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(sdlSrc, 128);
   }
-  void Sdl() { SDL_BlitSurface(sdlSrc, nullptr, sdlDst, nullptr); }
+  // Half-translucent copy of the whole view.
+  void SdlAlpha() { SDL_BlitSurface(sdlSrc, nullptr, sdlDst, nullptr); }
+  void SdlCopy() { SDL_BlitSurface(sdlPlain, nullptr, sdlDst, nullptr); }
 };
 
-void BM_SdlAlphaModBlit(benchmark::State& state) {
-  RunLoop(state, [] { Shared<Translucent>().Sdl(); });
-}
-BENCHMARK(BM_SdlAlphaModBlit)->Unit(benchmark::kMicrosecond);
-
-
-// Copies of a view-sized picture, all as a ratio of SDL's half-translucent
-// copy: op 0 is ours of the same work.
-void BM_ImageOps(benchmark::State& state) {
+// Our operation over the view (after the warm-up and with the allocation
+// counter), and SDL's alternative.
+void Ours(benchmark::State& state, void (*op)(Translucent&)) {
   if (!BuildMixTables()) {
     state.SkipWithError("tables");
     return;
   }
   Translucent& t = Shared<Translucent>();
-  const double sdl = SdlSeconds<Translucent>();
-  clImage shape;
-  shape.Create(kViewW, kViewH, 2);
-  const int op = static_cast<int>(state.range(0));
-  const int32_t cx[4] = {100, 500, 40, 600}, cy[4] = {20, 60, 400, 460};
-  std::function<void()> work;
-  switch (op) {
-    case 0: work = [&] { t.dst.AlphaBlitAll(&t.src, 0, 0, 8); }; state.SetLabel("AlphaBlit"); break;
-    case 8: work = [&] { t.dst.BlitAll(&t.src, 0, 0); }; state.SetLabel("Blit"); break;
-    case 1: work = [&] { t.dst.KeyBlit(&shape, &t.src, 0, 0, kViewW, kViewH, 0, 0); }; state.SetLabel("KeyBlit"); break;
-    case 2: work = [&] { t.dst.StretchBlit(&t.src, 0, 0, kViewW, kViewH, 0, 0, 320, 240); }; state.SetLabel("StretchBlit"); break;
-    case 3: work = [&] { t.dst.BlendBlitAll(&t.src, 0, 0, 8, 8); }; state.SetLabel("BlendBlit"); break;
-    case 4: work = [&] { t.dst.MosaicAll(&t.src, 0, 0, 8, 8); }; state.SetLabel("Mosaic"); break;
-    case 5: work = [&] { t.dst.FillRect(0x1234, 0, 0, kViewW, kViewH); }; state.SetLabel("FillRect"); break;
-    case 6: work = [&] { t.dst.GreyRect(0, -1, 0, 0, kViewW, kViewH); }; state.SetLabel("GreyRect"); break;
-    case 7: work = [&] { t.dst.DrawQuad(&t.src, 0, 0, kViewW, kViewH, cx, cy); }; state.SetLabel("DrawQuad"); break;
-    default: return;
-  }
-  Measure(state, work, sdl);
+  Measure(state, [&] { op(t); });
 }
-BENCHMARK(BM_ImageOps)->ArgName("op")->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+void Theirs(benchmark::State& state, void (*op)(Translucent&)) {
+  Translucent& t = Shared<Translucent>();
+  RunLoop(state, [&] { op(t); });
+}
+
+constexpr int32_t kQuadX[4] = {100, 500, 40, 600}, kQuadY[4] = {20, 60, 400, 460};
+
+#define QIR_PAIR(name, ours, theirs)                                          \
+  void BM_##name(benchmark::State& state) { Ours(state, [](Translucent& t) { ours; }); } \
+  BENCHMARK(BM_##name)->Unit(benchmark::kMicrosecond);                        \
+  void BM_##name##_Sdl(benchmark::State& state) { Theirs(state, [](Translucent& t) { theirs; }); } \
+  BENCHMARK(BM_##name##_Sdl)->Unit(benchmark::kMicrosecond);
+
+// The translucent, weighted, grey and quadrilateral operations next to SDL's
+// alpha-modulated blit of the same view: a read, a blend and a write of every pixel.
+QIR_PAIR(AlphaBlit, t.dst.AlphaBlitAll(&t.src, 0, 0, 8), t.SdlAlpha())
+QIR_PAIR(BlendBlit, t.dst.BlendBlitAll(&t.src, 0, 0, 8, 8), t.SdlAlpha())
+QIR_PAIR(GreyRect, t.dst.GreyRect(0, -1, 0, 0, kViewW, kViewH), t.SdlAlpha())
+QIR_PAIR(DrawQuad, t.dst.DrawQuad(&t.src, 0, 0, kViewW, kViewH, kQuadX, kQuadY), t.SdlAlpha())
+// Copies with SDL's counterparts.
+QIR_PAIR(Blit, t.dst.BlitAll(&t.src, 0, 0), t.SdlCopy())
+QIR_PAIR(KeyBlit, t.dst.KeyBlit(&t.shape, &t.src, 0, 0, kViewW, kViewH, 0, 0),
+         SDL_BlitSurface(t.sdlKeyed, nullptr, t.sdlDst, nullptr))
+QIR_PAIR(StretchBlit, t.dst.StretchBlit(&t.src, 0, 0, kViewW, kViewH, 0, 0, kViewW / 2, kViewH / 2),
+         SDL_BlitScaled(t.sdlPlain, nullptr, t.sdlHalf, nullptr))
+QIR_PAIR(FillRect, t.dst.FillRect(0x1234, 0, 0, kViewW, kViewH), SDL_FillRect(t.sdlDst, nullptr, 0x1234))
+
+#undef QIR_PAIR
+
+void BM_Mosaic(benchmark::State& state) { Ours(state, [](Translucent& t) { t.dst.MosaicAll(&t.src, 0, 0, 8, 8); }); }
+BENCHMARK(BM_Mosaic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

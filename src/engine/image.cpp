@@ -5,9 +5,99 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "engine/rgb555.h"
+#include "engine/simd.h"
+
+// The fast row loops: branch-free, sixteen pixels per step, compiled for
+// each processor target. Each gives exactly the pixels of the plain loop of
+// the same name in namespace imageref.
+namespace pixelrows {
+
+using px::U16x16;
+
+// RGB555 -> RGB565: red and green move up one bit, blue stays.
+QIR_PIXEL_CLONES void Widen565(uint16_t* d, const uint16_t* s, int32_t n) {
+  px::ForRow(d, s, n, [](uint16_t* dd, const uint16_t* ss) {
+    const U16x16 p = px::Load(ss);
+    px::Store(dd, ((p & 0x7FE0) << 1) | (p & 0x1F));
+  });
+}
+
+// Per channel (d * l + s * (16 - l)) >> 4.
+QIR_PIXEL_CLONES void AlphaRows(uint16_t* d, ptrdiff_t dPitch, const uint16_t* s, ptrdiff_t sPitch, int32_t w,
+                                int32_t h, uint16_t l) {
+  const U16x16 kd = px::Splat(l), ks = px::Splat(static_cast<uint16_t>(16 - l));
+  for (int32_t j = 0; j < h; ++j)
+    px::ForRow(d + j * dPitch, s + j * sPitch, w, [&](uint16_t* dd, const uint16_t* ss) {
+      const U16x16 a = px::Load(dd), b = px::Load(ss);
+      px::Store(dd, px::Make((px::Red(a) * kd + px::Red(b) * ks) >> 4, (px::Green(a) * kd + px::Green(b) * ks) >> 4,
+                             (px::Blue(a) * kd + px::Blue(b) * ks) >> 4));
+    });
+}
+
+// Per channel min(31, (d * wd + s * ws) >> 4), weights 0-512 (a larger
+// weight gives the same results: any channel above 0 reaches 31 either way).
+QIR_PIXEL_CLONES void BlendRows(uint16_t* d, ptrdiff_t dPitch, const uint16_t* s, ptrdiff_t sPitch, int32_t w,
+                                int32_t h, uint16_t ws, uint16_t wd) {
+  const U16x16 kd = px::Splat(wd), ks = px::Splat(ws), top = px::Splat(31);
+  for (int32_t j = 0; j < h; ++j)
+    px::ForRow(d + j * dPitch, s + j * sPitch, w, [&](uint16_t* dd, const uint16_t* ss) {
+      const U16x16 a = px::Load(dd), b = px::Load(ss);
+      px::Store(dd, px::Make(px::Min(top, (px::Red(a) * kd + px::Red(b) * ks) >> 4),
+                             px::Min(top, (px::Green(a) * kd + px::Green(b) * ks) >> 4),
+                             px::Min(top, (px::Blue(a) * kd + px::Blue(b) * ks) >> 4)));
+    });
+}
+
+// Grey ((r + g + b) / 3 + add) & 31 in all three channels.
+QIR_PIXEL_CLONES void GreyRows(uint16_t* d, ptrdiff_t pitch, int32_t w, int32_t h, uint16_t add) {
+  for (int32_t j = 0; j < h; ++j)
+    px::ForRow(d + j * pitch, nullptr, w, [&](uint16_t* dd, const uint16_t*) {
+      const U16x16 p = px::Load(dd);
+      const U16x16 g = (px::Div3(px::Red(p) + px::Green(p) + px::Blue(p)) + add) & 31;
+      px::Store(dd, px::Make(g, g, g));
+    });
+}
+
+// Each channel (c + add) AND its mask.
+QIR_PIXEL_CLONES void TintRows(uint16_t* d, ptrdiff_t pitch, int32_t w, int32_t h, uint16_t add, uint16_t mr,
+                               uint16_t mg, uint16_t mb) {
+  for (int32_t j = 0; j < h; ++j)
+    px::ForRow(d + j * pitch, nullptr, w, [&](uint16_t* dd, const uint16_t*) {
+      const U16x16 p = px::Load(dd);
+      px::Store(dd, px::Make((px::Red(p) + add) & mr, (px::Green(p) + add) & mg, (px::Blue(p) + add) & mb));
+    });
+}
+
+// One row of a quadrilateral: pixels px0 to px1 - 1 take the source pixel at
+// the interpolated position (clamped into the source), unless it is 0. The
+// positions are worked out in blocks first (the same double arithmetic as the
+// plain loop), then the pixels are fetched.
+QIR_PIXEL_CLONES void QuadSpan(uint16_t* line, int32_t px0, int32_t px1, const uint16_t* src, int32_t srcW,
+                               double lx, double lu, double lv, double du, double dv, double maxU, double maxV) {
+  constexpr int32_t kBlock = 64;
+  int32_t at[kBlock];
+  for (int32_t p = px0; p < px1; p += kBlock) {
+    const int32_t n = std::min(kBlock, px1 - p);
+    for (int32_t k = 0; k < n; ++k) {
+      const double off = static_cast<double>(p + k) + 0.5 - lx;
+      const double u = lu + du * off, v = lv + dv * off;
+      const double cu = u > 0 ? (u < maxU ? u : maxU) : 0.0;
+      const double cv = v > 0 ? (v < maxV ? v : maxV) : 0.0;
+      at[k] = static_cast<int32_t>(cv) * srcW + static_cast<int32_t>(cu);
+    }
+    uint16_t* out = line + p;
+    for (int32_t k = 0; k < n; ++k) {
+      const uint16_t c = src[at[k]];
+      out[k] = c != 0 ? c : out[k];
+    }
+  }
+}
+
+}  // namespace pixelrows
 
 namespace {
 
@@ -66,11 +156,7 @@ const uint16_t* gMarkedRgb565 = nullptr;
 
 void Translate(const uint16_t* table, const uint16_t* s, uint16_t* d, int32_t w) {
   if (table == gMarkedRgb565) {
-    // Red and green move up one bit, blue stays: the table's own values.
-    for (int32_t i = 0; i < w; ++i) {
-      const uint16_t p = s[i];
-      d[i] = static_cast<uint16_t>(((p & 0x7FE0u) << 1) | (p & 0x1Fu));
-    }
+    pixelrows::Widen565(d, s, w);
     return;
   }
   int32_t i = 0;
@@ -80,6 +166,15 @@ void Translate(const uint16_t* table, const uint16_t* s, uint16_t* d, int32_t w)
     std::memcpy(d + i, v, sizeof v);
   }
   for (; i < w; ++i) d[i] = table[s[i] & 0x7FFF];
+}
+
+// Whether two images' pixel blocks overlap in memory.
+bool SharePixels(const clImage* a, const clImage* b) {
+  const auto* pa = a->GetBytes();
+  const auto* pb = b->GetBytes();
+  const size_t na = static_cast<size_t>(a->GetWidth()) * a->GetHeight() * a->GetBytesPerPixel();
+  const size_t nb = static_cast<size_t>(b->GetWidth()) * b->GetHeight() * b->GetBytesPerPixel();
+  return std::less<const uint8_t*>()(pa, pb + nb) && std::less<const uint8_t*>()(pb, pa + na);
 }
 
 template <class Pixel>
@@ -230,20 +325,13 @@ void clImage::GreyRect(int32_t addend, int32_t mask, int32_t x, int32_t y, int32
   if (!pixels_ || bpp_ != 2) return;
   int32_t cx, cy, cw, ch;
   if (!ClipRect(width_, height_, x, y, w, h, &cx, &cy, &cw, &ch)) return;
-  const bool grey = mask < 0 || mask > 32767;
-  const int32_t mr = (mask >> 10) & 31, mg = (mask >> 5) & 31, mb = mask & 31;
-  const int32_t add = FloorMod(addend, 32);
-  for (int32_t j = 0; j < ch; ++j) {
-    uint16_t* d = Row<uint16_t>(pixels_, width_, cy + j) + cx;
-    for (int32_t i = 0; i < cw; ++i) {
-      const uint16_t p = d[i];
-      if (grey) {
-        const int32_t g = ((Red(p) + Green(p) + Blue(p)) / 3 + add) & 31;
-        d[i] = static_cast<uint16_t>(g * 1057);
-      } else {
-        d[i] = Rgb((Red(p) + add) & mr, (Green(p) + add) & mg, (Blue(p) + add) & mb);
-      }
-    }
+  const uint16_t add = static_cast<uint16_t>(FloorMod(addend, 32));
+  uint16_t* d = Row<uint16_t>(pixels_, width_, cy) + cx;
+  if (mask < 0 || mask > 32767) {
+    pixelrows::GreyRows(d, width_, cw, ch, add);
+  } else {
+    pixelrows::TintRows(d, width_, cw, ch, add, static_cast<uint16_t>((mask >> 10) & 31),
+                        static_cast<uint16_t>((mask >> 5) & 31), static_cast<uint16_t>(mask & 31));
   }
 }
 
@@ -252,15 +340,13 @@ bool clImage::AlphaBlit(const clImage* src, int32_t sx, int32_t sy, int32_t w, i
   if (!pixels_ || !src || !src->pixels_) return false;
   if (src->bpp_ != bpp_ || bpp_ != 2) return false;
   if (!gAlphaTable) return false;
+  // Pixels shared with the source are read and written in the plain order.
+  if (SharePixels(this, src)) return imageref::AlphaBlit(this, src, sx, sy, w, h, dx, dy, level);
   Rect2 r;
   if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
-  // The table's values, worked out for all three channels at once.
-  const int32_t l = FloorMod(level, kAlphaLevels);
-  for (int32_t j = 0; j < r.h; ++j) {
-    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
-    uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
-    for (int32_t i = 0; i < r.w; ++i) d[i] = rgb555::Alpha(l, d[i], s[i]);
-  }
+  pixelrows::AlphaRows(Row<uint16_t>(pixels_, width_, r.dy) + r.dx, width_,
+                       Row<const uint16_t>(src->pixels_, src->width_, r.sy) + r.sx, src->width_, r.w, r.h,
+                       static_cast<uint16_t>(FloorMod(level, kAlphaLevels)));
   return true;
 }
 
@@ -273,36 +359,14 @@ bool clImage::BlendBlit(const clImage* src, int32_t sx, int32_t sy, int32_t w, i
                         int32_t srcWeight, int32_t dstWeight) {
   if (!pixels_ || !src || !src->pixels_) return false;
   if (src->bpp_ != bpp_ || bpp_ != 2) return false;
+  if (SharePixels(this, src)) return imageref::BlendBlit(this, src, sx, sy, w, h, dx, dy, srcWeight, dstWeight);
   Rect2 r;
   if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
-  // A negative weight takes nothing from its image. Channel values are
-  // looked up: one weighted table per image, summed and clamped.
-  const int64_t ws = std::max<int32_t>(srcWeight, 0), wd = std::max<int32_t>(dstWeight, 0);
-  if (ws + wd <= 33) {
-    // Sums stay below 1024 per channel: all three at once, saturated at 31.
-    for (int32_t j = 0; j < r.h; ++j) {
-      const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
-      uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
-      for (int32_t i = 0; i < r.w; ++i) {
-        const uint32_t v = (rgb555::Spread(d[i]) * static_cast<uint32_t>(wd) +
-                            rgb555::Spread(s[i]) * static_cast<uint32_t>(ws)) >> 4;
-        const uint32_t over = (v >> 5) & 0x00200401u;
-        d[i] = rgb555::Fold(v | (over * 31));
-      }
-    }
-    return true;
-  }
-  uint8_t mix[32][32];
-  for (int32_t a = 0; a < 32; ++a)
-    for (int32_t b = 0; b < 32; ++b) mix[a][b] = static_cast<uint8_t>(std::min<int64_t>(31, (a * wd + b * ws) / 16));
-  for (int32_t j = 0; j < r.h; ++j) {
-    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
-    uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
-    for (int32_t i = 0; i < r.w; ++i) {
-      const uint16_t a = d[i], b = s[i];
-      d[i] = Rgb(mix[Red(a)][Red(b)], mix[Green(a)][Green(b)], mix[Blue(a)][Blue(b)]);
-    }
-  }
+  // A negative weight takes nothing from its image.
+  auto weight = [](int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 512)); };
+  pixelrows::BlendRows(Row<uint16_t>(pixels_, width_, r.dy) + r.dx, width_,
+                       Row<const uint16_t>(src->pixels_, src->width_, r.sy) + r.sx, src->width_, r.w, r.h,
+                       weight(srcWeight), weight(dstWeight));
   return true;
 }
 
@@ -367,6 +431,11 @@ uint16_t clImage::GetPixel(int32_t x, int32_t y) const {
 void clImage::DrawQuad(const clImage* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const int32_t cornerX[4],
                        const int32_t cornerY[4]) {
   if (!pixels_ || !src || !src->pixels_ || bpp_ != 2 || src->bpp_ != 2) return;
+  // Positions are fetched ahead of the writes, so a source that shares
+  // pixels with this image (or one too large for 32-bit positions) takes the
+  // plain loop.
+  if (SharePixels(this, src) || static_cast<int64_t>(src->width_) * src->height_ > INT32_MAX)
+    return imageref::DrawQuad(this, src, sx, sy, sw, sh, cornerX, cornerY);
   // Corners in the order of a walk round the quadrilateral: top-left,
   // top-right, bottom-right, bottom-left of the source rectangle.
   static constexpr int kRing[4] = {0, 1, 3, 2};
@@ -415,16 +484,10 @@ void clImage::DrawQuad(const clImage* src, int32_t sx, int32_t sy, int32_t sw, i
     double px0 = std::ceil(l.x - 0.5), px1 = std::ceil(r.x - 0.5);
     px0 = std::max(px0, 0.0);
     px1 = std::min(px1, static_cast<double>(width_));
-    uint16_t* line = Row<uint16_t>(pixels_, width_, static_cast<int32_t>(row));
-    for (int32_t px = static_cast<int32_t>(px0); px < static_cast<int32_t>(px1); ++px) {
-      const double off = px + 0.5 - l.x;
-      // Truncated, then held inside the source as GetPixel does.
-      const double u = l.u + du * off, v = l.v + dv * off;
-      const int32_t iu = u > 0 ? (u < maxU ? static_cast<int32_t>(u) : src->width_ - 1) : 0;
-      const int32_t iv = v > 0 ? (v < maxV ? static_cast<int32_t>(v) : src->height_ - 1) : 0;
-      const uint16_t c = Row<const uint16_t>(src->pixels_, src->width_, iv)[iu];
-      if (c != 0) line[px] = c;
-    }
+    // Truncated, then held inside the source as GetPixel does.
+    pixelrows::QuadSpan(Row<uint16_t>(pixels_, width_, static_cast<int32_t>(row)), static_cast<int32_t>(px0),
+                        static_cast<int32_t>(px1), static_cast<const uint16_t*>(src->pixels_), src->width_, l.x, l.u,
+                        l.v, du, dv, maxU, maxV);
   }
 }
 
@@ -532,3 +595,151 @@ void clImage::DrawRle(const clImage* pool, int32_t x, int32_t y, ByteSpan file, 
 }
 
 void MarkRgb565Table(const uint16_t* table) { gMarkedRgb565 = table; }
+
+// The plain per-pixel loops, kept as the measure of the fast ones.
+namespace imageref {
+
+void Translate(const uint16_t* table, const uint16_t* s, uint16_t* d, int32_t w) {
+  for (int32_t i = 0; i < w; ++i) d[i] = table[s[i] & 0x7FFF];
+}
+
+void GreyRect(clImage* dst, int32_t addend, int32_t mask, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!dst->GetPixels() || dst->GetBytesPerPixel() != 2) return;
+  int32_t cx, cy, cw, ch;
+  if (!ClipRect(dst->GetWidth(), dst->GetHeight(), x, y, w, h, &cx, &cy, &cw, &ch)) return;
+  const bool grey = mask < 0 || mask > 32767;
+  const int32_t mr = (mask >> 10) & 31, mg = (mask >> 5) & 31, mb = mask & 31;
+  const int32_t add = FloorMod(addend, 32);
+  for (int32_t j = 0; j < ch; ++j) {
+    uint16_t* d = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), cy + j) + cx;
+    for (int32_t i = 0; i < cw; ++i) {
+      const uint16_t p = d[i];
+      if (grey) {
+        const int32_t g = ((Red(p) + Green(p) + Blue(p)) / 3 + add) & 31;
+        d[i] = static_cast<uint16_t>(g * 1057);
+      } else {
+        d[i] = Rgb((Red(p) + add) & mr, (Green(p) + add) & mg, (Blue(p) + add) & mb);
+      }
+    }
+  }
+}
+
+bool AlphaBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                        int32_t level) {
+  if (!dst->GetPixels() || !src || !src->GetPixels()) return false;
+  if (src->GetBytesPerPixel() != dst->GetBytesPerPixel() || dst->GetBytesPerPixel() != 2) return false;
+  if (!gAlphaTable) return false;
+  Rect2 r;
+  if (!ClipCommon(src->GetWidth(), src->GetHeight(), dst->GetWidth(), dst->GetHeight(), sx, sy, w, h, dx, dy, &r)) return true;
+  // The table's values, worked out for all three channels at once.
+  const int32_t l = FloorMod(level, kAlphaLevels);
+  for (int32_t j = 0; j < r.h; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), r.sy + j) + r.sx;
+    uint16_t* d = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), r.dy + j) + r.dx;
+    for (int32_t i = 0; i < r.w; ++i) d[i] = rgb555::Alpha(l, d[i], s[i]);
+  }
+  return true;
+}
+
+bool BlendBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+                        int32_t srcWeight, int32_t dstWeight) {
+  if (!dst->GetPixels() || !src || !src->GetPixels()) return false;
+  if (src->GetBytesPerPixel() != dst->GetBytesPerPixel() || dst->GetBytesPerPixel() != 2) return false;
+  Rect2 r;
+  if (!ClipCommon(src->GetWidth(), src->GetHeight(), dst->GetWidth(), dst->GetHeight(), sx, sy, w, h, dx, dy, &r)) return true;
+  // A negative weight takes nothing from its image. Channel values are
+  // looked up: one weighted table per image, summed and clamped.
+  const int64_t ws = std::max<int32_t>(srcWeight, 0), wd = std::max<int32_t>(dstWeight, 0);
+  if (ws + wd <= 33) {
+    // Sums stay below 1024 per channel: all three at once, saturated at 31.
+    for (int32_t j = 0; j < r.h; ++j) {
+      const uint16_t* s = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), r.sy + j) + r.sx;
+      uint16_t* d = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), r.dy + j) + r.dx;
+      for (int32_t i = 0; i < r.w; ++i) {
+        const uint32_t v = (rgb555::Spread(d[i]) * static_cast<uint32_t>(wd) +
+                            rgb555::Spread(s[i]) * static_cast<uint32_t>(ws)) >> 4;
+        const uint32_t over = (v >> 5) & 0x00200401u;
+        d[i] = rgb555::Fold(v | (over * 31));
+      }
+    }
+    return true;
+  }
+  uint8_t mix[32][32];
+  for (int32_t a = 0; a < 32; ++a)
+    for (int32_t b = 0; b < 32; ++b) mix[a][b] = static_cast<uint8_t>(std::min<int64_t>(31, (a * wd + b * ws) / 16));
+  for (int32_t j = 0; j < r.h; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), r.sy + j) + r.sx;
+    uint16_t* d = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), r.dy + j) + r.dx;
+    for (int32_t i = 0; i < r.w; ++i) {
+      const uint16_t a = d[i], b = s[i];
+      d[i] = Rgb(mix[Red(a)][Red(b)], mix[Green(a)][Green(b)], mix[Blue(a)][Blue(b)]);
+    }
+  }
+  return true;
+}
+
+void DrawQuad(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const int32_t cornerX[4],
+                       const int32_t cornerY[4]) {
+  if (!dst->GetPixels() || !src || !src->GetPixels() || dst->GetBytesPerPixel() != 2 || src->GetBytesPerPixel() != 2) return;
+  // Corners in the order of a walk round the quadrilateral: top-left,
+  // top-right, bottom-right, bottom-left of the source rectangle.
+  static constexpr int kRing[4] = {0, 1, 3, 2};
+  struct Corner {
+    double x, y, u, v;
+  };
+  Corner ring[4];
+  for (int k = 0; k < 4; ++k) {
+    const int c = kRing[k];
+    ring[k] = Corner{static_cast<double>(cornerX[c]), static_cast<double>(cornerY[c]),
+                     static_cast<double>(sx) + ((c & 1) ? sw : 0), static_cast<double>(sy) + ((c & 2) ? sh : 0)};
+  }
+  int top = 0;
+  double bottomY = ring[0].y;
+  for (int k = 1; k < 4; ++k) {
+    if (ring[k].y < ring[top].y) top = k;
+    bottomY = std::max(bottomY, ring[k].y);
+  }
+  // The two chains of edges that leave the top corner, one each way round.
+  const Corner* chainA[3] = {&ring[top], &ring[(top + 1) & 3], &ring[(top + 2) & 3]};
+  const Corner* chainB[3] = {&ring[top], &ring[(top + 3) & 3], &ring[(top + 2) & 3]};
+  // The point of a chain on the row's centre line; false when no edge of the
+  // chain crosses it.
+  auto edgePoint = [](const Corner* const* chain, double yc, Corner* out) {
+    for (int e = 0; e < 2; ++e) {
+      const Corner& a = *chain[e];
+      const Corner& b = *chain[e + 1];
+      if (b.y <= a.y || yc < a.y || yc >= b.y) continue;
+      const double t = (yc - a.y) / (b.y - a.y);
+      *out = Corner{a.x + (b.x - a.x) * t, yc, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+      return true;
+    }
+    return false;
+  };
+  const double maxU = src->GetWidth() - 1, maxV = src->GetHeight() - 1;
+  const double firstRow = std::max(ring[top].y, 0.0);
+  const double endRow = std::min(bottomY, static_cast<double>(dst->GetHeight()));
+  for (double row = firstRow; row < endRow; row += 1.0) {
+    const double yc = row + 0.5;
+    Corner l, r;
+    if (!edgePoint(chainA, yc, &l) || !edgePoint(chainB, yc, &r)) continue;
+    if (l.x > r.x) std::swap(l, r);
+    const double span = r.x - l.x;
+    if (span <= 0) continue;
+    const double du = (r.u - l.u) / span, dv = (r.v - l.v) / span;
+    double px0 = std::ceil(l.x - 0.5), px1 = std::ceil(r.x - 0.5);
+    px0 = std::max(px0, 0.0);
+    px1 = std::min(px1, static_cast<double>(dst->GetWidth()));
+    uint16_t* line = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), static_cast<int32_t>(row));
+    for (int32_t px = static_cast<int32_t>(px0); px < static_cast<int32_t>(px1); ++px) {
+      const double off = px + 0.5 - l.x;
+      // Truncated, then held inside the source as GetPixel does.
+      const double u = l.u + du * off, v = l.v + dv * off;
+      const int32_t iu = u > 0 ? (u < maxU ? static_cast<int32_t>(u) : src->GetWidth() - 1) : 0;
+      const int32_t iv = v > 0 ? (v < maxV ? static_cast<int32_t>(v) : src->GetHeight() - 1) : 0;
+      const uint16_t c = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), iv)[iu];
+      if (c != 0) line[px] = c;
+    }
+  }
+}
+
+}  // namespace imageref

@@ -107,6 +107,19 @@ extern const uint16_t* gDarkTable;        // 32 rows of 32: j*(31-k)/31
 bool BuildMixTables();
 void FreeMixTables();
 
+// The plain per-pixel loops that the fast operations of the same name
+// replace; they give the same pixels and are kept to measure them against.
+namespace imageref {
+void Translate(const uint16_t* table, const uint16_t* src, uint16_t* dst, int32_t w);
+void GreyRect(clImage* dst, int32_t addend, int32_t mask, int32_t x, int32_t y, int32_t w, int32_t h);
+bool AlphaBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
+               int32_t dy, int32_t level);
+bool BlendBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
+               int32_t dy, int32_t srcWeight, int32_t dstWeight);
+void DrawQuad(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+              const int32_t cornerX[4], const int32_t cornerY[4]);
+}  // namespace imageref
+
 // Marks a translation table as the RGB555 -> RGB565 widening (entry of r, g, b
 // = r * 2048 + g * 64 + b). Copies through it are then computed instead of
 // looked up, with the same result. Null clears the mark.

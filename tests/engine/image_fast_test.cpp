@@ -1,0 +1,166 @@
+// The fast image loops against the plain per-pixel loops they replace, over
+// random sizes, clips, levels, weights, masks and corners: every pixel equal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace {
+
+struct Pictures {
+  clImage src, dst, dstRef;
+};
+
+// Random pixels; about one in eight is 0 (transparent for the quadrilateral).
+void Randomise(clImage& img, std::mt19937& rng) {
+  uint16_t* p = img.GetPixels();
+  for (int32_t i = 0; i < img.GetWidth() * img.GetHeight(); ++i)
+    p[i] = rng() % 8 == 0 ? 0 : static_cast<uint16_t>(rng() & (rng() % 4 == 0 ? 0xFFFF : 0x7FFF));
+}
+
+void Make(Pictures& p, std::mt19937& rng) {
+  auto side = [&](int most) { return 1 + static_cast<int>(rng() % most); };
+  ASSERT_TRUE(p.src.Create(side(70), side(40), 2));
+  ASSERT_TRUE(p.dst.Create(side(70), side(40), 2));
+  ASSERT_TRUE(p.dstRef.Create(p.dst.GetWidth(), p.dst.GetHeight(), 2));
+  Randomise(p.src, rng);
+  Randomise(p.dst, rng);
+  std::memcpy(p.dstRef.GetPixels(), p.dst.GetPixels(), static_cast<size_t>(p.dst.GetWidth()) * p.dst.GetHeight() * 2);
+}
+
+void ExpectSame(const clImage& a, const clImage& b, int trial) {
+  ASSERT_EQ(a.GetWidth(), b.GetWidth());
+  for (int32_t y = 0; y < a.GetHeight(); ++y)
+    for (int32_t x = 0; x < a.GetWidth(); ++x)
+      ASSERT_EQ(a.GetPixel(x, y), b.GetPixel(x, y)) << "trial " << trial << " at " << x << "," << y;
+}
+
+// A rectangle that may start before, inside or past either picture.
+struct Clip {
+  int32_t sx, sy, w, h, dx, dy;
+};
+Clip RandomClip(std::mt19937& rng) {
+  auto v = [&](int lo, int hi) { return lo + static_cast<int32_t>(rng() % (hi - lo + 1)); };
+  return Clip{v(-20, 60), v(-20, 40), v(-5, 90), v(-5, 50), v(-20, 60), v(-20, 40)};
+}
+
+constexpr int kTrials = 300;
+
+TEST(ImageFast, AlphaBlitMatchesThePlainLoop) {
+  ASSERT_TRUE(BuildMixTables());
+  std::mt19937 rng(1);
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    const Clip c = RandomClip(rng);
+    const int32_t level = static_cast<int32_t>(rng() % 60) - 20;
+    const bool a = p.dst.AlphaBlit(&p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, level);
+    const bool b = imageref::AlphaBlit(&p.dstRef, &p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, level);
+    EXPECT_EQ(a, b);
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
+TEST(ImageFast, BlendBlitMatchesThePlainLoopForEveryKindOfWeight) {
+  std::mt19937 rng(2);
+  const int32_t special[] = {-7, 0, 1, 15, 16, 17, 33, 34, 200, 511, 512, 513, 1000, 1 << 20, INT32_MAX};
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    const Clip c = RandomClip(rng);
+    auto weight = [&] {
+      return rng() % 2 ? special[rng() % std::size(special)] : static_cast<int32_t>(rng() % 40);
+    };
+    const int32_t ws = weight(), wd = weight();
+    EXPECT_EQ(p.dst.BlendBlit(&p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, ws, wd),
+              imageref::BlendBlit(&p.dstRef, &p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, ws, wd));
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
+TEST(ImageFast, GreyRectMatchesThePlainLoopForGreyAndChannelMasks) {
+  std::mt19937 rng(3);
+  const int32_t masks[] = {-1, INT32_MIN, 32768, 99999, 0x7FFF, 0x7C1F, 0x03E0, 0, 0x4210};
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    const Clip c = RandomClip(rng);
+    const int32_t mask = rng() % 2 ? masks[rng() % std::size(masks)] : static_cast<int32_t>(rng() % 32768);
+    const int32_t addend = static_cast<int32_t>(rng() % 200) - 100;
+    p.dst.GreyRect(addend, mask, c.dx, c.dy, c.w, c.h);
+    imageref::GreyRect(&p.dstRef, addend, mask, c.dx, c.dy, c.w, c.h);
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
+TEST(ImageFast, DrawQuadMatchesThePlainLoop) {
+  std::mt19937 rng(4);
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    auto v = [&](int lo, int hi) { return lo + static_cast<int32_t>(rng() % (hi - lo + 1)); };
+    int32_t cx[4], cy[4];
+    for (int k = 0; k < 4; ++k) {
+      cx[k] = v(-40, 110);
+      cy[k] = v(-30, 70);
+    }
+    const int32_t sx = v(-5, 30), sy = v(-5, 20), sw = v(-3, 80), sh = v(-3, 50);
+    p.dst.DrawQuad(&p.src, sx, sy, sw, sh, cx, cy);
+    imageref::DrawQuad(&p.dstRef, &p.src, sx, sy, sw, sh, cx, cy);
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
+TEST(ImageFast, OperationsWithinOnePictureReadAndWriteInThePlainOrder) {
+  ASSERT_TRUE(BuildMixTables());
+  std::mt19937 rng(5);
+  for (int t = 0; t < 60; ++t) {
+    Pictures p;
+    Make(p, rng);
+    std::memcpy(p.dstRef.GetPixels(), p.dst.GetPixels(), static_cast<size_t>(p.dst.GetWidth()) * p.dst.GetHeight() * 2);
+    const Clip c = RandomClip(rng);
+    const int32_t cx[4] = {c.dx, c.dx + 30, c.dx - 3, c.dx + 40}, cy[4] = {c.dy, c.dy + 2, c.dy + 25, c.dy + 30};
+    switch (t % 3) {
+      case 0:
+        p.dst.AlphaBlit(&p.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, 5);
+        imageref::AlphaBlit(&p.dstRef, &p.dstRef, c.sx, c.sy, c.w, c.h, c.dx, c.dy, 5);
+        break;
+      case 1:
+        p.dst.BlendBlit(&p.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, 9, 12);
+        imageref::BlendBlit(&p.dstRef, &p.dstRef, c.sx, c.sy, c.w, c.h, c.dx, c.dy, 9, 12);
+        break;
+      default:
+        p.dst.DrawQuad(&p.dst, c.sx, c.sy, 20, 20, cx, cy);
+        imageref::DrawQuad(&p.dstRef, &p.dstRef, c.sx, c.sy, 20, 20, cx, cy);
+        break;
+    }
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
+TEST(ImageFast, Rgb565PresentMatchesTheTable) {
+  std::vector<uint16_t> table(32768);
+  for (int c = 0; c < 32768; ++c)
+    table[c] = static_cast<uint16_t>(((c >> 10) & 31) * 2048 + ((c >> 5) & 31) * 64 + (c & 31));
+  MarkRgb565Table(table.data());
+  std::mt19937 rng(6);
+  for (int t = 0; t < 100; ++t) {
+    clImage src;
+    ASSERT_TRUE(src.Create(1 + static_cast<int32_t>(rng() % 90), 3, 2));
+    Randomise(src, rng);
+    const int32_t w = src.GetWidth();
+    std::vector<uint16_t> shown(static_cast<size_t>(w) * 3, 0x5555), want(static_cast<size_t>(w) * 3, 0x5555);
+    clImage display;
+    ASSERT_TRUE(display.Create(w, 3, 2, shown.data(), table.data()));
+    ASSERT_TRUE(display.BlitAll(&src, 0, 0));
+    for (int32_t y = 0; y < 3; ++y)
+      imageref::Translate(table.data(), src.GetPixels() + y * w, want.data() + y * w, w);
+    ASSERT_EQ(shown, want) << "width " << w;
+  }
+  MarkRgb565Table(nullptr);
+}
+
+}  // namespace
