@@ -288,8 +288,8 @@ void clEngine::DrawAll() {
 
   SetLogFontStyle();
   for (int32_t k = 0; k < kLogLines; ++k) {
-    DrawText(&gScreen, gSettings.tileWidth + 10,
-             gScreen.GetHeight() - (k + 1) * gSettings.fontHeight - gSettings.tileHeight - 1, gLogLines[k].data());
+    DrawLogLine(&gScreen, k, gSettings.tileWidth + 10,
+                gScreen.GetHeight() - (k + 1) * gSettings.fontHeight - gSettings.tileHeight - 1);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "engine/font.h"
 
+#include "engine/simd.h"
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,7 @@ struct FontData {
   int32_t workHeight = 0;
 };
 FontData gFont;
+uint64_t gFontLoads = 0;  // goes up at every load and release: prepared pictures of text then no longer hold
 
 // Columns and rows of the glyph actually drawn: the current glyph width and
 // height, never beyond the glyph stored in the file.
@@ -101,6 +105,7 @@ bool Inside(int64_t left, int64_t top, int64_t right, int64_t bottom, int32_t wi
 
 bool InitFont(Bytes file, int32_t cellWidth, int32_t halfAdvance, int32_t height) {
   FreeFont();
+  ++gFontLoads;
   if (cellWidth < 1 || height < 1) return false;
   gFont.file = std::move(file);
   gFont.cellWidth = cellWidth;
@@ -126,6 +131,7 @@ bool InitFont(Bytes file, int32_t cellWidth, int32_t halfAdvance, int32_t height
 }
 
 void FreeFont() {
+  ++gFontLoads;
   Bytes().swap(gFont.file);
   std::vector<uint16_t>().swap(gFont.workCell);
   gFont = FontData();
@@ -244,4 +250,115 @@ void SetLogFontStyle() {
   gFontSettings.shadowColour = 1;
   gFontSettings.outline = 1;
   gFontSettings.smoothing = 0;
+}
+
+namespace {
+
+bool SameSettings(const FontSettings& a, const FontSettings& b) {
+  return a.ready == b.ready && a.fullWidth == b.fullWidth && a.halfWidth == b.halfWidth &&
+         a.glyphHeight == b.glyphHeight && a.fullAdvance == b.fullAdvance && a.halfAdvance == b.halfAdvance &&
+         a.lineAdvance == b.lineAdvance && a.textColour == b.textColour && a.backColour == b.backColour &&
+         a.shadowColour == b.shadowColour && a.shadowX == b.shadowX && a.shadowY == b.shadowY &&
+         a.outline == b.outline && a.smoothing == b.smoothing;
+}
+
+// Whether drawing with these settings only writes colours other than 0
+// (so 0 in a picture can mean "not written") and never reads the image.
+bool Preparable(const FontSettings& s) {
+  if (s.smoothing) return false;
+  auto writes0 = [](int32_t colour) { return colour != 0 && static_cast<uint16_t>(colour) == 0; };
+  // The outline is drawn in the shadow colour even when that is 0.
+  if (s.outline && !s.smoothing && static_cast<uint16_t>(s.shadowColour) == 0) return false;
+  return !writes0(s.textColour) && !writes0(s.backColour) && !writes0(s.shadowColour);
+}
+
+// The picture's pixels over the image's: a picture pixel of 0 keeps the image's.
+QIR_PIXEL_CLONES void Overlay(uint16_t* d, ptrdiff_t pitch, const uint16_t* s, int32_t w, int32_t h) {
+  for (int32_t j = 0; j < h; ++j)
+    px::ForRow(d + j * pitch, s + static_cast<ptrdiff_t>(j) * w, w, [](uint16_t* dd, const uint16_t* ss) QIR_PIXEL_INLINE {
+      const px::U16x16 c = px::Load(ss);
+      px::Store(dd, px::Select(px::Mask(c), c, px::Load(dd)));
+    });
+}
+
+// The image-sized canvas that pictures are prepared on (kept between uses).
+std::vector<uint16_t> gCanvas;
+
+}  // namespace
+
+bool TextPicture::Matches(int32_t width, int32_t x, int32_t y, const char* text, int32_t height) const {
+  return valid_ && font_ == gFontLoads && width == width_ && height == height_ && x == x_ && y == y_ &&
+         SameSettings(settings_, gFontSettings) && std::strcmp(text, text_.data()) == 0;
+}
+
+void TextPicture::Prepare(int32_t width, int32_t x, int32_t y, const char* text, int32_t height) {
+  valid_ = false;
+  const FontSettings s = gFontSettings;
+  // Rows the drawing can reach: every line of the text with its outline,
+  // shadow and background around it, within the image.
+  int64_t penY = 0, lowest = 0, highest = 0;
+  setsGlyphWidth_ = false;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p >= 128) {
+      if (p[1] == 0) break;
+      setsGlyphWidth_ = true;
+      ++p;
+    } else if (*p != 10 && *p != 13) {
+      setsGlyphWidth_ = true;
+    } else if (*p == 10) {
+      penY += s.lineAdvance;
+      lowest = std::min(lowest, penY);
+      highest = std::max(highest, penY);
+    }
+  }
+  const int64_t top = std::max<int64_t>(0, static_cast<int64_t>(y) + lowest - 2 + std::min(0, s.shadowY));
+  const int64_t bottom = std::min<int64_t>(
+      height, static_cast<int64_t>(y) + highest + std::max(s.glyphHeight, 0) + 2 + std::max(0, s.shadowY));
+  const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (gCanvas.size() < area) gCanvas.resize(area);
+  const int32_t rows = static_cast<int32_t>(std::max<int64_t>(bottom - top, 0));
+  uint16_t* first = gCanvas.data() + static_cast<ptrdiff_t>(top) * width;
+  std::fill_n(first, static_cast<size_t>(rows) * width, 0);
+  DrawString(gCanvas.data(), width, x, y, text, height);
+  glyphWidthAfter_ = gFontSettings.glyphWidth;
+  // Keep the written columns only.
+  int32_t left = width, right = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint16_t* row = first + static_cast<ptrdiff_t>(r) * width;
+    for (int32_t c = 0; c < width; ++c)
+      if (row[c] != 0) {
+        left = std::min(left, c);
+        right = std::max(right, c + 1);
+      }
+  }
+  top_ = static_cast<int32_t>(top);
+  left_ = left;
+  rows_ = right > left ? rows : 0;
+  cols_ = right > left ? right - left : 0;
+  if (picture_.size() < static_cast<size_t>(rows_) * cols_) picture_.resize(static_cast<size_t>(rows_) * cols_);
+  for (int32_t r = 0; r < rows_; ++r)
+    std::memcpy(picture_.data() + static_cast<ptrdiff_t>(r) * cols_, first + static_cast<ptrdiff_t>(r) * width + left,
+                static_cast<size_t>(cols_) * 2);
+  const size_t length = std::strlen(text) + 1;
+  if (text_.size() < length) text_.resize(length);
+  std::memcpy(text_.data(), text, length);
+  font_ = gFontLoads;
+  settings_ = s;
+  width_ = width;
+  height_ = height;
+  x_ = x;
+  y_ = y;
+  valid_ = true;
+}
+
+void TextPicture::Draw(uint16_t* pixels, int32_t width, int32_t x, int32_t y, const char* text, int32_t height) {
+  if (!gFontSettings.ready || pixels == nullptr || text == nullptr || width < 1 || height < 1 ||
+      !Preparable(gFontSettings)) {
+    valid_ = false;
+    DrawString(pixels, width, x, y, text, height);
+    return;
+  }
+  if (!Matches(width, x, y, text, height)) Prepare(width, x, y, text, height);
+  if (rows_ > 0) Overlay(pixels + static_cast<ptrdiff_t>(top_) * width + left_, width, picture_.data(), cols_, rows_);
+  if (setsGlyphWidth_) gFontSettings.glyphWidth = glyphWidthAfter_;
 }

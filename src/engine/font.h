@@ -4,6 +4,7 @@
 // for lead bytes A4-F9, then 3 x 157 for lead bytes A1-A3.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/types.h"
@@ -59,3 +60,29 @@ void BlitGlyph(uint16_t* pixels, int32_t width, int32_t x, int32_t y, int32_t gl
 
 // The message log's style: white text, no background, outline in colour 1.
 void SetLogFontStyle();
+
+// Text drawn unchanged frame after frame (a line of the message log): the
+// first draw prepares a picture of what DrawString writes (0 where it writes
+// nothing); while the text, the font, the settings, the position and the
+// image size stay the same, later draws copy the picture, with the same
+// pixels and settings afterwards as DrawString. Text whose drawing reads the
+// image (smoothing) or writes colour 0 is always drawn directly.
+class TextPicture {
+ public:
+  void Draw(uint16_t* pixels, int32_t width, int32_t x, int32_t y, const char* text, int32_t height);
+  void Forget() { valid_ = false; }
+
+ private:
+  bool Matches(int32_t width, int32_t x, int32_t y, const char* text, int32_t height) const;
+  void Prepare(int32_t width, int32_t x, int32_t y, const char* text, int32_t height);
+
+  bool valid_ = false;
+  uint64_t font_ = 0;  // the font's load count
+  FontSettings settings_;
+  int32_t width_ = 0, height_ = 0, x_ = 0, y_ = 0;
+  std::vector<char> text_;       // with its terminator
+  bool setsGlyphWidth_ = false;  // whether the text has a character to draw
+  int32_t glyphWidthAfter_ = 0;  // the glyph width DrawString then leaves behind
+  int32_t top_ = 0, left_ = 0, rows_ = 0, cols_ = 0;
+  std::vector<uint16_t> picture_;  // rows_ x cols_ from (left_, top_)
+};

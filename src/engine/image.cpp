@@ -20,7 +20,7 @@ using px::U16x16;
 
 // RGB555 -> RGB565: red and green move up one bit, blue stays.
 QIR_PIXEL_CLONES void Widen565(uint16_t* d, const uint16_t* s, int32_t n) {
-  px::ForRow(d, s, n, [](uint16_t* dd, const uint16_t* ss) {
+  px::ForRow(d, s, n, [](uint16_t* dd, const uint16_t* ss) QIR_PIXEL_INLINE {
     const U16x16 p = px::Load(ss);
     px::Store(dd, ((p & 0x7FE0) << 1) | (p & 0x1F));
   });
@@ -31,7 +31,7 @@ QIR_PIXEL_CLONES void AlphaRows(uint16_t* d, ptrdiff_t dPitch, const uint16_t* s
                                 int32_t h, uint16_t l) {
   const U16x16 kd = px::Splat(l), ks = px::Splat(static_cast<uint16_t>(16 - l));
   for (int32_t j = 0; j < h; ++j)
-    px::ForRow(d + j * dPitch, s + j * sPitch, w, [&](uint16_t* dd, const uint16_t* ss) {
+    px::ForRow(d + j * dPitch, s + j * sPitch, w, [&](uint16_t* dd, const uint16_t* ss) QIR_PIXEL_INLINE {
       const U16x16 a = px::Load(dd), b = px::Load(ss);
       px::Store(dd, px::Make((px::Red(a) * kd + px::Red(b) * ks) >> 4, (px::Green(a) * kd + px::Green(b) * ks) >> 4,
                              (px::Blue(a) * kd + px::Blue(b) * ks) >> 4));
@@ -44,7 +44,7 @@ QIR_PIXEL_CLONES void BlendRows(uint16_t* d, ptrdiff_t dPitch, const uint16_t* s
                                 int32_t h, uint16_t ws, uint16_t wd) {
   const U16x16 kd = px::Splat(wd), ks = px::Splat(ws), top = px::Splat(31);
   for (int32_t j = 0; j < h; ++j)
-    px::ForRow(d + j * dPitch, s + j * sPitch, w, [&](uint16_t* dd, const uint16_t* ss) {
+    px::ForRow(d + j * dPitch, s + j * sPitch, w, [&](uint16_t* dd, const uint16_t* ss) QIR_PIXEL_INLINE {
       const U16x16 a = px::Load(dd), b = px::Load(ss);
       px::Store(dd, px::Make(px::Min(top, (px::Red(a) * kd + px::Red(b) * ks) >> 4),
                              px::Min(top, (px::Green(a) * kd + px::Green(b) * ks) >> 4),
@@ -55,7 +55,7 @@ QIR_PIXEL_CLONES void BlendRows(uint16_t* d, ptrdiff_t dPitch, const uint16_t* s
 // Grey ((r + g + b) / 3 + add) & 31 in all three channels.
 QIR_PIXEL_CLONES void GreyRows(uint16_t* d, ptrdiff_t pitch, int32_t w, int32_t h, uint16_t add) {
   for (int32_t j = 0; j < h; ++j)
-    px::ForRow(d + j * pitch, nullptr, w, [&](uint16_t* dd, const uint16_t*) {
+    px::ForRow(d + j * pitch, nullptr, w, [&](uint16_t* dd, const uint16_t*) QIR_PIXEL_INLINE {
       const U16x16 p = px::Load(dd);
       const U16x16 g = (px::Div3(px::Red(p) + px::Green(p) + px::Blue(p)) + add) & 31;
       px::Store(dd, px::Make(g, g, g));
@@ -66,7 +66,7 @@ QIR_PIXEL_CLONES void GreyRows(uint16_t* d, ptrdiff_t pitch, int32_t w, int32_t 
 QIR_PIXEL_CLONES void TintRows(uint16_t* d, ptrdiff_t pitch, int32_t w, int32_t h, uint16_t add, uint16_t mr,
                                uint16_t mg, uint16_t mb) {
   for (int32_t j = 0; j < h; ++j)
-    px::ForRow(d + j * pitch, nullptr, w, [&](uint16_t* dd, const uint16_t*) {
+    px::ForRow(d + j * pitch, nullptr, w, [&](uint16_t* dd, const uint16_t*) QIR_PIXEL_INLINE {
       const U16x16 p = px::Load(dd);
       px::Store(dd, px::Make((px::Red(p) + add) & mr, (px::Green(p) + add) & mg, (px::Blue(p) + add) & mb));
     });

@@ -4,7 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/font.h"
+#include "engine/image.h"
+
 std::array<std::array<char, kLogLineBytes>, kLogLines> gLogLines{};
+
+namespace {
+std::array<TextPicture, kLogLines> gLogPictures;  // what each line drew last
+}  // namespace
 
 namespace {
 // Length of the longest prefix of at most max bytes that does not split a
@@ -54,4 +61,9 @@ void ClearLog() {
 std::string GetLogLine(int line) {
   if (line < 0 || line >= kLogLines) return {};
   return std::string(gLogLines[line].data());
+}
+
+void DrawLogLine(clImage* dst, int line, int32_t x, int32_t y) {
+  if (dst == nullptr || dst->GetBytesPerPixel() != 2 || line < 0 || line >= kLogLines) return;
+  gLogPictures[line].Draw(dst->GetPixels(), dst->GetWidth(), x, y, gLogLines[line].data(), dst->GetHeight());
 }

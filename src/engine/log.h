@@ -1,7 +1,10 @@
 // The on-screen message log: 20 lines of up to 99 bytes of Big5 text.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
+
+class clImage;
 
 constexpr int kLogLines = 20;
 constexpr int kLogLineBytes = 100;  // 99 bytes of text and a terminator
@@ -15,3 +18,6 @@ void AddLogLine(const char* text, int line);
 void AddLogLinef(int line, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void ClearLog();
 std::string GetLogLine(int line);
+// Draws line 0-19 into the image at (x, y) with the current font settings,
+// as DrawText does; an unchanged line is copied from its prepared picture.
+void DrawLogLine(clImage* dst, int line, int32_t x, int32_t y);

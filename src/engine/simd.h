@@ -22,10 +22,17 @@
 // is off in every file that draws with them.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// On the lambdas that a cloned loop applies per block, so that they are
+// compiled into each clone rather than called.
+#define QIR_PIXEL_INLINE __attribute__((always_inline))
+
 namespace px {
 
 constexpr int kLanes = 16;
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
+
+typedef int8_t I8x16 __attribute__((vector_size(16)));
+typedef int16_t I16x16 __attribute__((vector_size(32)));
 
 inline U16x16 Load(const uint16_t* p) {
   U16x16 v;
@@ -33,7 +40,14 @@ inline U16x16 Load(const uint16_t* p) {
   return v;
 }
 inline void Store(uint16_t* p, const U16x16& v) { std::memcpy(p, &v, sizeof v); }
-inline U16x16 Splat(uint16_t v) { return U16x16{} + v; }
+inline U16x16 Splat(uint16_t v) { return U16x16{v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v}; }
+
+// Sixteen byte masks (0 or 0xFF) widened to pixel masks (0 or 0xFFFF).
+inline U16x16 LoadMask(const uint8_t* p) {
+  I8x16 b;
+  std::memcpy(&b, p, sizeof b);
+  return reinterpret_cast<U16x16>(__builtin_convertvector(b, I16x16));
+}
 
 inline U16x16 Red(const U16x16& p) { return (p >> 10) & 31; }
 inline U16x16 Green(const U16x16& p) { return (p >> 5) & 31; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/rgb555.h"
+#include "engine/simd.h"
 
 namespace {
 
@@ -374,6 +375,8 @@ void SetTileMixTables(const uint8_t* bright, const uint8_t* add) {
   gTileAdd = add;
 }
 
+namespace tileref {
+
 void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, int32_t y, int32_t mode,
                  const EffectParams& prm) {
   if (!dst || !dst->GetPixels() || dst->GetBytesPerPixel() != 2 || tw < 1 || th < 1 || tile.empty()) return;
@@ -485,6 +488,244 @@ void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x,
     }
     default:
       break;
+  }
+}
+
+}  // namespace tileref
+
+// The fast drawer: each row of runs is decoded into a row of source pixels
+// and a row of opacity masks, and the mode's rule is then applied to the
+// whole row at once, sixteen pixels per step without branches (the mask
+// chooses between the result and the pixel that was there). The plain
+// per-run drawer above (namespace tileref) gives the same pixels and takes
+// the modes and tables that have no fast rows.
+namespace tilerows {
+
+using px::U16x16;
+
+// Tiles up to this size take the fast drawer; larger ones the plain one.
+constexpr int32_t kMaxSide = 256;
+
+// A tile decoded whole before any pixel is drawn (so that the blocks read
+// back are not waiting for the small writes of the runs): its pixels row
+// after row, an opacity mask per pixel (0xFFFF opaque) and each row's covered
+// width (the pixels its runs reached before the data ended; 0 for the rows
+// after). Past a row's covered width both hold whatever was there.
+struct Decoded {
+  uint16_t s[kMaxSide * kMaxSide + px::kLanes];
+  uint16_t o[kMaxSide * kMaxSide + px::kLanes];
+  int32_t covered[kMaxSide];
+};
+
+inline void Fill(uint16_t* d, int32_t m, uint16_t v) {
+  const uint64_t four = static_cast<uint64_t>(v) * 0x0001000100010001ull;
+  if (m >= 4) {
+    for (int32_t i = 0; i + 4 <= m; i += 4) std::memcpy(d + i, &four, 8);
+    std::memcpy(d + m - 4, &four, 8);
+  } else {
+    for (int32_t i = 0; i < m; ++i) d[i] = v;
+  }
+}
+
+// Decodes every row; stops where the data ends, keeping the whole literal
+// pixels that are there. Runs are a few pixels long: their fills stay plain
+// stores rather than becoming calls of the library's fill.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) Decoded& Decode(ByteSpan tile, int32_t tw, int32_t th) {
+  static Decoded t;  // all drawing runs on the window thread
+  const uint8_t* p = tile.data();
+  const uint8_t* const end = p + tile.size();
+  bool ended = false;
+  for (int32_t r = 0; r < th; ++r) {
+    uint16_t* s = t.s + static_cast<ptrdiff_t>(r) * tw;
+    uint16_t* o = t.o + static_cast<ptrdiff_t>(r) * tw;
+    // Every mask starts clear; the opaque runs set theirs.
+    for (int32_t i = 0; i < tw; i += px::kLanes) px::Store(o + i, U16x16{});
+    int32_t col = 0;
+    while (!ended && col < tw) {
+      if (p == end) {
+        ended = true;
+        break;
+      }
+      const uint8_t b = *p++;
+      const int32_t n = (b & 63) + 1;
+      const int32_t m = std::min(n, tw - col);
+      switch (b >> 6) {
+        case 0:
+        case 1:
+          break;
+        case 2: {
+          const size_t avail = static_cast<size_t>(end - p) / 2;
+          if (avail < static_cast<size_t>(n)) {
+            const int32_t k = std::min(m, static_cast<int32_t>(avail));
+            for (int32_t i = 0; i < k; ++i) s[col + i] = Load16(p + 2 * i);
+            Fill(o + col, k, 0xFFFF);
+            col += k;
+            ended = true;
+            continue;
+          }
+          if constexpr (std::endian::native == std::endian::little) {
+            CopyPixels(s + col, p, m);
+          } else {
+            for (int32_t i = 0; i < m; ++i) s[col + i] = Load16(p + 2 * i);
+          }
+          Fill(o + col, m, 0xFFFF);
+          p += 2 * n;
+          break;
+        }
+        default:
+          if (end - p < 2) {
+            ended = true;
+            continue;
+          }
+          Fill(s + col, m, Load16(p));
+          Fill(o + col, m, 0xFFFF);
+          p += 2;
+          break;
+      }
+      col = std::min(col + n, tw);
+    }
+    t.covered[r] = std::min(col, tw);
+  }
+  return t;
+}
+
+// Every covered pixel of every row through op(d, s, opaque) -> new d, in
+// blocks; a row's last partial block goes through a small buffer.
+template <class Op>
+[[gnu::always_inline]] inline void DrawRows(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch,
+                                             Op op) {
+  const Decoded& t = Decode(tile, tw, th);
+  for (int32_t r = 0; r < th; ++r) {
+    const int32_t n = t.covered[r];
+    uint16_t* d = origin + r * pitch;
+    const uint16_t* s = t.s + static_cast<ptrdiff_t>(r) * tw;
+    const uint16_t* o = t.o + static_cast<ptrdiff_t>(r) * tw;
+    int32_t i = 0;
+    for (; i + px::kLanes <= n; i += px::kLanes)
+      px::Store(d + i, op(px::Load(d + i), px::Load(s + i), px::Load(o + i)));
+    if (i < n) {
+      uint16_t b[px::kLanes];
+      const size_t bytes = static_cast<size_t>(n - i) * 2;
+      std::memcpy(b, d + i, bytes);
+      px::Store(b, op(px::Load(b), px::Load(s + i), px::Load(o + i)));
+      std::memcpy(d + i, b, bytes);
+    }
+  }
+}
+
+inline U16x16 Alpha(const U16x16& a, const U16x16& b, const U16x16& ka, const U16x16& kb) {
+  return px::Make((px::Red(a) * ka + px::Red(b) * kb) >> 4, (px::Green(a) * ka + px::Green(b) * kb) >> 4,
+                  (px::Blue(a) * ka + px::Blue(b) * kb) >> 4);
+}
+
+// Mode 1: the destination keeps l sixteenths.
+QIR_PIXEL_CLONES void Translucent(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch,
+                                  uint16_t l) {
+  const U16x16 kd = px::Splat(l), ks = px::Splat(static_cast<uint16_t>(16 - l));
+  DrawRows(tile, tw, th, origin, pitch, [&](const U16x16& d, const U16x16& s, const U16x16& o) QIR_PIXEL_INLINE {
+    return px::Select(o, Alpha(d, s, kd, ks), d);
+  });
+}
+
+// Mode 3: each channel plus the addend, wrapped, then masked; or the grey.
+QIR_PIXEL_CLONES void Tint(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch, uint16_t mask,
+                           uint16_t add, bool grey) {
+  if (grey) {
+    DrawRows(tile, tw, th, origin, pitch, [&](const U16x16& d, const U16x16& s, const U16x16& o) QIR_PIXEL_INLINE {
+      const U16x16 g = ((px::Red(s) >> 1) + (px::Green(s) >> 2) + (px::Blue(s) >> 2) + add) & 31;
+      return px::Select(o, px::Make(g, g, g), d);
+    });
+  } else {
+    DrawRows(tile, tw, th, origin, pitch, [&](const U16x16& d, const U16x16& s, const U16x16& o) QIR_PIXEL_INLINE {
+      const U16x16 t = px::Make((px::Red(s) + add) & 31, (px::Green(s) + add) & 31, (px::Blue(s) + add) & 31) & mask;
+      return px::Select(o, t, d);
+    });
+  }
+}
+
+// Mode 4: the colour keeps l sixteenths against the source; with wholeBox the
+// transparent pixels blend it with the destination instead.
+QIR_PIXEL_CLONES void TintBox(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch, uint16_t l,
+                              uint16_t colour, bool wholeBox) {
+  const U16x16 kc = px::Splat(l), ks = px::Splat(static_cast<uint16_t>(16 - l)), c = px::Splat(colour);
+  const U16x16 all = px::Splat(wholeBox ? 0xFFFF : 0);
+  DrawRows(tile, tw, th, origin, pitch, [&](const U16x16& d, const U16x16& s, const U16x16& o) QIR_PIXEL_INLINE {
+    return px::Select(o | all, Alpha(c, px::Select(o, s, d), kc, ks), d);
+  });
+}
+
+// Mode 14 with the standard tables: per channel d * (31 - M) / 31 + s, with M
+// the source's brightest channel, wrapped to five bits.
+QIR_PIXEL_CLONES void Darken(ByteSpan tile, int32_t tw, int32_t th, uint16_t* origin, ptrdiff_t pitch) {
+  DrawRows(tile, tw, th, origin, pitch, [&](const U16x16& d, const U16x16& s, const U16x16& o) QIR_PIXEL_INLINE {
+    const U16x16 sr = px::Red(s), sg = px::Green(s), sb = px::Blue(s);
+    const U16x16 keep = 31 - px::Max(px::Max(sr, sg), sb);
+    const U16x16 t = px::Make((px::Div31(px::Red(d) * keep) + sr) & 31, (px::Div31(px::Green(d) * keep) + sg) & 31,
+                              (px::Div31(px::Blue(d) * keep) + sb) & 31);
+    return px::Select(o, t, d);
+  });
+}
+
+// Mode 2: every destination pixel takes its source pixel through the column
+// and row tables, the opacity mask choosing (none past the covered width).
+void Scaled(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, int32_t y, int32_t ws, int32_t hs) {
+  const Decoded& t = Decode(tile, tw, th);
+  static int32_t cols[32768];  // ws is a 16-bit value
+  for (int32_t i = 0; i < ws; ++i) cols[i] = static_cast<int32_t>(((static_cast<int64_t>(i) + 1) * tw - 1) / ws);
+  uint16_t* base = dst->GetPixels();
+  for (int32_t j = 0; j < hs; ++j) {
+    const int32_t r = static_cast<int32_t>(static_cast<int64_t>(j) * th / hs);
+    const uint16_t* s = t.s + static_cast<ptrdiff_t>(r) * tw;
+    const uint16_t* o = t.o + static_cast<ptrdiff_t>(r) * tw;
+    const int32_t covered = t.covered[r];
+    uint16_t* d = base + static_cast<ptrdiff_t>(y + j) * dst->GetWidth() + x;
+    for (int32_t i = 0; i < ws; ++i) {
+      const int32_t c = cols[i];
+      const uint16_t m = static_cast<uint16_t>(o[c] * (c < covered));
+      d[i] = static_cast<uint16_t>((s[c] & m) | (d[i] & ~m));
+    }
+  }
+}
+
+}  // namespace tilerows
+
+void DrawTileRle(ByteSpan tile, int32_t tw, int32_t th, clImage* dst, int32_t x, int32_t y, int32_t mode,
+                 const EffectParams& prm) {
+  const bool fast = (mode >= 1 && mode <= 4) || mode == 14;
+  if (!fast || tw > tilerows::kMaxSide || th > tilerows::kMaxSide) return tileref::DrawTileRle(tile, tw, th, dst, x, y, mode, prm);
+  if (!dst || !dst->GetPixels() || dst->GetBytesPerPixel() != 2 || tw < 1 || th < 1 || tile.empty()) return;
+  if (mode == 2) {
+    const int32_t ws = static_cast<int16_t>(prm[0]), hs = static_cast<int16_t>(prm[1]);
+    if (ws < 1 || hs < 1 || !Inside(dst, x, y, static_cast<int64_t>(x) + ws, static_cast<int64_t>(y) + hs)) return;
+    return tilerows::Scaled(tile, tw, th, dst, x, y, ws, hs);
+  }
+  if (!Inside(dst, x, y, static_cast<int64_t>(x) + tw, static_cast<int64_t>(y) + th)) return;
+  const ptrdiff_t pitch = dst->GetWidth();
+  uint16_t* origin = dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x;
+  switch (mode) {
+    case 1:
+    case 4: {
+      const uint8_t* table = reinterpret_cast<const uint8_t*>(prm[0]);
+      if (!table) return;
+      // Another translucency table than the program's is looked up as it is.
+      if (table != gAlphaTable) return tileref::DrawTileRle(tile, tw, th, dst, x, y, mode, prm);
+      const uint16_t l = static_cast<uint16_t>(Clamp(prm[1], 0, kAlphaLevels - 1));
+      if (mode == 1) return tilerows::Translucent(tile, tw, th, origin, pitch, l);
+      const uint16_t c = static_cast<uint16_t>(prm[2]);
+      return tilerows::TintBox(tile, tw, th, origin, pitch, l, static_cast<uint16_t>(c & 0x7FFF), (c & 0x8000) != 0);
+    }
+    case 3:
+      return tilerows::Tint(tile, tw, th, origin, pitch, static_cast<uint16_t>(prm[0]),
+                            static_cast<uint16_t>(prm[1] & 31), (prm[0] & 0x8000) != 0);
+    case 14: {
+      const uint16_t* dark = reinterpret_cast<const uint16_t*>(prm[0]);
+      const uint16_t* maxc = reinterpret_cast<const uint16_t*>(prm[1]);
+      if (dark != gDarkTable || maxc != gMaxChannelTable || !dark)
+        return tileref::DrawTileRle(tile, tw, th, dst, x, y, mode, prm);
+      return tilerows::Darken(tile, tw, th, origin, pitch);
+    }
+    default:
+      return;
   }
 }
 

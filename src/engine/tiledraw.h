@@ -40,6 +40,13 @@
 void DrawTileRle(ByteSpan tile, int32_t tileW, int32_t tileH, clImage* dst, int32_t x, int32_t y, int32_t mode,
                  const EffectParams& params);
 
+// The plain per-run drawer, kept as the measure of the fast one: the same
+// pixels for every mode, table and tile.
+namespace tileref {
+void DrawTileRle(ByteSpan tile, int32_t tileW, int32_t tileH, clImage* dst, int32_t x, int32_t y, int32_t mode,
+                 const EffectParams& params);
+}  // namespace tileref
+
 // Number of bytes one encoded tile occupies (0 when the data ends first).
 size_t TileRleSize(ByteSpan tile, int32_t tileW, int32_t tileH);
 
