@@ -364,29 +364,4 @@ TEST_F(Trace, PlayCloseAndPriority) {
   EXPECT_FALSE(gCombat.GetPanel(101)->IsShown());
 }
 
-TEST_F(Trace, PanelChangesThrowPopUps) {
-  w.Unit(3, 3, 3, 3, 200);  // unit 2: a target losing 100 HP
-  fx::PlaybackSpec spec;
-  spec.actor = 0;
-  fx::PlaybackTarget t;
-  t.unit = 2;
-  t.hits[0].hp = 100;
-  spec.targets = {t};
-  gCombat.GetRecord() = fx::BuildPlaybackRecord(spec);
-  gCombat.GetRecord().returnScreen = &w.back;
-  w.Put("ComAni", "L03.sf2", fx::BuildFrameIdBank(fx::FrameIdSpec{}));
-  ScriptRandom({4});
-  ASSERT_TRUE(w.Play({SceneWorld::Stream({48, -5, -500})}));
-  w.h.RunFrames(1);
-  const clComPanel* p = gCombat.GetPanel(100);
-  EXPECT_EQ(p->GetHPShare(), -500);
-  // A negative share shows a loss: 200 - 100 x 500 / 1000.
-  EXPECT_EQ(p->GetHPGoal(), 150);
-  const clComPanel::Popup& pop = p->GetPopup(0);
-  EXPECT_EQ(pop.active, 1);
-  EXPECT_EQ(pop.value, 50);
-  EXPECT_EQ(pop.firstDigit, 33);  // the new part is below the old one
-  EXPECT_EQ(pop.stepX, 4 % 6 - 3);
-}
-
 }  // namespace

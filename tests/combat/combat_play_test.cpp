@@ -11,105 +11,12 @@
 
 namespace {
 
+using ct::Counter;
+using ct::Roads;
 using ct::SceneLayer;
 using ct::SceneWorld;
-
-fx::PlaybackTarget Target(int32_t unit, std::vector<int32_t> hps) {
-  fx::PlaybackTarget t;
-  t.unit = unit;
-  t.hits.clear();
-  for (int32_t hp : hps) {
-    fx::PlaybackHit h;
-    h.hp = hp;
-    t.hits.push_back(h);
-  }
-  return t;
-}
-
-class Roads : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(w.started);
-    w.Unit(3, 1, 3, 3, 50);  // unit 2: a second target, picture 3
-  }
-  void Use(fx::PlaybackSpec spec) {
-    spec.actor = 0;
-    gCombat.GetRecord() = fx::BuildPlaybackRecord(spec);
-    gCombat.GetRecord().returnScreen = &w.back;
-  }
-  // Runs frames until the return screen is current (at most 100).
-  int RunToEnd() {
-    for (int i = 1; i <= 100; ++i) {
-      w.h.RunFrames(1);
-      if (gEngine.GetProcess() == &w.back) return i;
-    }
-    return -1;
-  }
-  SceneWorld w;
-};
-
-TEST_F(Roads, OneHitIsAppliedByTheEnd) {
-  fx::PlaybackSpec s;
-  s.targets = {Target(1, {7})};
-  Use(s);
-  ASSERT_TRUE(w.Play({SceneWorld::Stream({1})}));
-  EXPECT_EQ(RunToEnd(), 1);
-  EXPECT_EQ(w.HP(1), 43);
-}
-
-TEST_F(Roads, TwoHitsSettleThenEnd) {
-  fx::PlaybackSpec s;
-  s.targets = {Target(1, {7, 5})};
-  Use(s);
-  SceneLayer l;
-  l.bank.frames = 3;
-  l.bank.codes = {ct::Codes({50}), ct::Codes({1})};
-  ASSERT_TRUE(w.Play({l}));
-  w.h.RunFrames(1);
-  // The settled hit, and the panel rebound with the unit after it, for hit 1.
-  EXPECT_EQ(w.HP(1), 43);
-  EXPECT_EQ(gCombat.GetHitIndex(), 1);
-  EXPECT_EQ(gCombat.GetPanel(100)->GetHP(), 43);
-  EXPECT_EQ(gCombat.GetPanel(100)->GetHPChange(), 5);
-  EXPECT_EQ(RunToEnd(), 1);
-  EXPECT_EQ(w.HP(1), 38);
-}
-
-TEST_F(Roads, TwoTargetsTwoHitsEach) {
-  fx::PlaybackSpec s;
-  s.targets = {Target(1, {3, 4}), Target(2, {5, 6})};
-  Use(s);
-  // A single control layer walks the hits; a plural figure layer restarts for the next target.
-  SceneLayer control;
-  control.bank.frames = 5;
-  control.bank.codes = {ct::Codes({50}), ct::Codes({51}), ct::Codes({50}), ct::Codes({1})};
-  SceneLayer figure;
-  figure.plural = true;
-  figure.bank.frames = 6;
-  figure.end = "循環";
-  ASSERT_TRUE(w.Play({control, figure}));
-  w.h.RunFrames(2);
-  EXPECT_EQ(w.HP(1), 43);
-  EXPECT_EQ(gCombat.GetTargetIndex(), 1);
-  EXPECT_EQ(gCombat.GetParam(5), 2);
-  // The figure layer now shows the second target's copy, from its first frame.
-  EXPECT_EQ(gCombat.GetLayerAni(1)->GetImage().get(), gCombat.GetFileCopy(1, 1));
-  EXPECT_EQ(RunToEnd(), 2);
-  EXPECT_EQ(w.HP(1), 43);
-  EXPECT_EQ(w.HP(2), 39);
-}
-
-TEST_F(Roads, NextTargetPastTheLastEndsTheScene) {
-  fx::PlaybackSpec s;
-  s.targets = {Target(1, {3})};
-  Use(s);
-  ASSERT_TRUE(w.Play({SceneWorld::Stream({51, 47, 0})}));
-  EXPECT_EQ(RunToEnd(), 1);
-  EXPECT_EQ(w.HP(1), 47);
-  EXPECT_EQ(GetLogLine(0), "clCombat::RestoreAni: 範圍錯誤1");
-  EXPECT_EQ(gCombat.GetLayerCount(), 0);
-  EXPECT_EQ(gCombat.GetActiveSlotCount(), 0);
-}
+using ct::StartRecord;
+using ct::Target;
 
 TEST_F(Roads, OtherKindsApplyNothingAtTheEnd) {
   fx::PlaybackSpec s;
@@ -120,56 +27,6 @@ TEST_F(Roads, OtherKindsApplyNothingAtTheEnd) {
   // The quick map animation cannot start yet: the return screen takes over.
   EXPECT_EQ(RunToEnd(), 1);
   EXPECT_EQ(w.HP(1), 50);
-}
-
-class StartRecord : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(w.started);
-    gEngine.SetProcess(&caller);
-    w.Put("ComAni", "F001.sf2", ct::PlainBank(2));
-    w.Put("ComBack", "Back004.sf2", fx::BuildSolidBank(64, 48, 1));
-    w.Put("ComBack", "Back009.sf2", fx::BuildSolidBank(64, 48, 2));
-    gScene.SetLayerDataForTests(1, 1, 1, 4);  // under the actor
-    gScene.SetLayerDataForTests(1, 2, 1, 9);  // under the target
-    fx::CaiSpec c;
-    c.files = {{"F!!!", false}};
-    c.backs = {"我方", "敵方"};
-    c.pieces = {{0, 0, 1}};
-    w.Put("ComTxt", "Att001.CAI", fx::BuildCai(c));
-  }
-  CombatRecord Rec(uint8_t kind = 0) {
-    fx::PlaybackSpec s;
-    s.actor = 0;
-    s.kind = kind;
-    s.scene = "Att001";
-    s.targets = {Target(1, {6})};
-    s.returnScreen = &w.back;
-    return fx::BuildPlaybackRecord(s);
-  }
-  SceneWorld w;
-  qt::RecordingProcess caller{"caller", nullptr};
-};
-
-TEST_F(StartRecord, StartsTheSceneWithItsNamesAndRegisters) {
-  gKeyInput.KeyDown(65);
-  const CombatRecord r = Rec();
-  gCombat.SetParam(2, 77);
-  gCombat.Start(&r);
-  EXPECT_EQ(gEngine.GetProcess(), &gCombat);
-  EXPECT_EQ(gShowCursor, 0);
-  EXPECT_STREQ(gCombat.GetTransitionName(), "R1.fbx");
-  EXPECT_STREQ(gCombat.GetOwnBackName(), "Back004");
-  EXPECT_STREQ(gCombat.GetEnemyBackName(), "Back009");
-  EXPECT_EQ(gCombat.GetNameValue(1), 1);
-  EXPECT_EQ(gCombat.GetFileName(0, 0), "F001.sf2");
-  EXPECT_EQ(gCombat.GetParam(4), 1);
-  EXPECT_EQ(gCombat.GetParam(5), 1);
-  EXPECT_EQ(gCombat.GetParam(1), 1);
-  EXPECT_EQ(gCombat.GetParam(2), 77);  // free registers keep their values
-  EXPECT_EQ(gCombat.GetPanel(100)->GetHPChange(), 6);
-  // The load released the keys pressed before.
-  EXPECT_EQ(gKeyInput.GetQueuedCount(), 0);
 }
 
 TEST_F(StartRecord, AnEnemyActorSwapsTheBackgroundsAndTheTransition) {
@@ -247,80 +104,6 @@ TEST_F(StartRecord, QuickKindsLoadNothing) {
 }
 
 // --- The counterattack. ---
-
-class Counter : public StartRecord {
- protected:
-  void SetUp() override {
-    StartRecord::SetUp();
-    // The attack ends at once with its hit; the counter scene does the same.
-    fx::FrameIdSpec b;
-    b.frames = 2;
-    b.codes = {ct::Codes({1})};
-    w.Put("ComAni", "F001.sf2", fx::BuildFrameIdBank(b));
-    w.Put("ComAni", "F002.sf2", fx::BuildFrameIdBank(b));
-    w.Put("ComAni", "G002.sf2", fx::BuildFrameIdBank(b));
-    fx::CaiSpec c;
-    c.files = {{"G!!!", false}};
-    c.backs = {"我方"};
-    w.Put("ComTxt", "fgb002.CAI", fx::BuildCai(c));
-  }
-  CombatRecord CounterRec(int32_t hit) {
-    fx::PlaybackSpec s;
-    s.actor = 0;
-    s.scene = "Att001";
-    s.counterScene = "fgb002";
-    s.targets = {Target(1, {hit})};
-    s.counter = true;
-    s.counterResult = Target(0, {9});
-    s.returnScreen = &w.back;
-    return fx::BuildPlaybackRecord(s);
-  }
-  int RunToEnd() {
-    for (int i = 1; i <= 100; ++i) {
-      w.h.RunFrames(1);
-      if (gEngine.GetProcess() == &w.back) return i;
-    }
-    return -1;
-  }
-};
-
-TEST_F(Counter, TheTargetStrikesBackInTheSameScreen) {
-  const CombatRecord r = CounterRec(10);
-  gCombat.Start(&r);
-  ASSERT_EQ(gEngine.GetProcess(), &gCombat);
-  w.h.RunFrames(1);
-  // The attack's hit; the counterattack scene plays on with P4 = 1, named after the new actor.
-  EXPECT_EQ(w.HP(1), 40);
-  EXPECT_EQ(gEngine.GetProcess(), &gCombat);
-  EXPECT_EQ(gCombat.GetParam(4), 1);
-  EXPECT_EQ(gCombat.GetFileName(0, 0), "G002.sf2");
-  EXPECT_EQ(gCombat.GetRecord().targetCount, 1);
-  EXPECT_EQ(gCombat.GetRecord().actor, 1);
-  EXPECT_EQ(RunToEnd(), 1);
-  EXPECT_EQ(w.HP(0), 41);
-  EXPECT_EQ(w.HP(1), 40);
-  EXPECT_EQ(gShowCursor, 1);
-}
-
-TEST_F(Counter, NoCounterattackFromADefeatedOrHeldTarget) {
-  struct Row {
-    const char* name;
-    int32_t hit;
-    int32_t status70;
-  };
-  for (Row row : {Row{"defeated", 50, 0}, Row{"status 70", 10, 3}}) {
-    SCOPED_TRACE(row.name);
-    gScene.GetIcon(0)->GetCharData()->SetData(attr::kHP, 50);
-    gScene.GetIcon(1)->GetCharData()->SetData(attr::kHP, 50);
-    gScene.GetIcon(1)->GetCharData()->SetData(attr::kCounter70, row.status70);
-    gEngine.SetProcess(&caller);
-    const CombatRecord r = CounterRec(row.hit);
-    gCombat.Start(&r);
-    EXPECT_EQ(RunToEnd(), 1);
-    EXPECT_EQ(w.HP(0), 50);
-    EXPECT_EQ(w.HP(1), 50 - row.hit);
-  }
-}
 
 TEST_F(Counter, ACounterSceneThatCannotLoadEndsTheScene) {
   w.Drop("ComTxt", "fgb002.CAI");

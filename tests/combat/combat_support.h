@@ -18,6 +18,7 @@
 #include "fixtures/cai_writer.h"
 #include "fixtures/combat_banks.h"
 #include "fixtures/combat_playback.h"
+#include "engine/settings.h"
 #include "harness.h"
 
 namespace ct {
@@ -202,6 +203,109 @@ struct LaunchLog {
     for (const std::string& s : launched) all += (all.empty() ? "" : " ") + s;
     launched.clear();
     return all;
+  }
+};
+
+}  // namespace ct
+
+namespace ct {
+
+inline fx::PlaybackTarget Target(int32_t unit, std::vector<int32_t> hps) {
+  fx::PlaybackTarget t;
+  t.unit = unit;
+  t.hits.clear();
+  for (int32_t hp : hps) {
+    fx::PlaybackHit h;
+    h.hp = hp;
+    t.hits.push_back(h);
+  }
+  return t;
+}
+
+class Roads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(w.started);
+    w.Unit(3, 1, 3, 3, 50);  // unit 2: a second target, picture 3
+  }
+  void Use(fx::PlaybackSpec spec) {
+    spec.actor = 0;
+    gCombat.GetRecord() = fx::BuildPlaybackRecord(spec);
+    gCombat.GetRecord().returnScreen = &w.back;
+  }
+  // Runs frames until the return screen is current (at most 100).
+  int RunToEnd() {
+    for (int i = 1; i <= 100; ++i) {
+      w.h.RunFrames(1);
+      if (gEngine.GetProcess() == &w.back) return i;
+    }
+    return -1;
+  }
+  SceneWorld w;
+};
+
+class StartRecord : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(w.started);
+    gEngine.SetProcess(&caller);
+    w.Put("ComAni", "F001.sf2", ct::PlainBank(2));
+    w.Put("ComBack", "Back004.sf2", fx::BuildSolidBank(64, 48, 1));
+    w.Put("ComBack", "Back009.sf2", fx::BuildSolidBank(64, 48, 2));
+    gScene.SetLayerDataForTests(1, 1, 1, 4);  // under the actor
+    gScene.SetLayerDataForTests(1, 2, 1, 9);  // under the target
+    fx::CaiSpec c;
+    c.files = {{"F!!!", false}};
+    c.backs = {"我方", "敵方"};
+    c.pieces = {{0, 0, 1}};
+    w.Put("ComTxt", "Att001.CAI", fx::BuildCai(c));
+  }
+  CombatRecord Rec(uint8_t kind = 0) {
+    fx::PlaybackSpec s;
+    s.actor = 0;
+    s.kind = kind;
+    s.scene = "Att001";
+    s.targets = {Target(1, {6})};
+    s.returnScreen = &w.back;
+    return fx::BuildPlaybackRecord(s);
+  }
+  SceneWorld w;
+  qt::RecordingProcess caller{"caller", nullptr};
+};
+
+class Counter : public StartRecord {
+ protected:
+  void SetUp() override {
+    StartRecord::SetUp();
+    // The attack ends at once with its hit; the counter scene does the same.
+    fx::FrameIdSpec b;
+    b.frames = 2;
+    b.codes = {ct::Codes({1})};
+    w.Put("ComAni", "F001.sf2", fx::BuildFrameIdBank(b));
+    w.Put("ComAni", "F002.sf2", fx::BuildFrameIdBank(b));
+    w.Put("ComAni", "G002.sf2", fx::BuildFrameIdBank(b));
+    fx::CaiSpec c;
+    c.files = {{"G!!!", false}};
+    c.backs = {"我方"};
+    w.Put("ComTxt", "fgb002.CAI", fx::BuildCai(c));
+  }
+  CombatRecord CounterRec(int32_t hit) {
+    fx::PlaybackSpec s;
+    s.actor = 0;
+    s.scene = "Att001";
+    s.counterScene = "fgb002";
+    s.targets = {Target(1, {hit})};
+    s.counter = true;
+    s.counterResult = Target(0, {9});
+    s.returnScreen = &w.back;
+    return fx::BuildPlaybackRecord(s);
+  }
+  int RunToEnd() {
+    for (int i = 1; i <= 100; ++i) {
+      w.h.RunFrames(1);
+      if (gEngine.GetProcess() == &w.back) return i;
+    }
+    return -1;
   }
 };
 
