@@ -13,6 +13,7 @@
 #include "battle/cursor.h"
 #include "battle/entry_points.h"
 #include "battle/scene.h"
+#include "combat/combat.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
 #include "data/flagmap.h"
@@ -52,6 +53,7 @@ void ResetAllForTests() {
   SetFrameSoundPlayer(nullptr);
   ResetFont();
   gMoviePlayer.Reset();
+  gCombat.Reset();
   gScene.Reset();
   gCursor.ResetForTests();
   gSceEve.Reset();

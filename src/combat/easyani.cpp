@@ -1,0 +1,5 @@
+#include "combat/easyani.h"
+
+clEasyAni gEasyAni;
+
+bool clEasyAni::Open(CombatRecord*) { return false; }

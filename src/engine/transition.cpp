@@ -1,0 +1,3 @@
+#include "engine/engine.h"
+
+bool clEngine::LoadTransition(const char*) { return false; }
