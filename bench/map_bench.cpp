@@ -18,7 +18,13 @@
 #include "alloc_counter.h"
 #include "battle/cursor.h"
 #include "battle/scene.h"
+#include "battle/party.h"
+#include "data/basedata.h"
+#include "data/classdata.h"
 #include "data/flagmap.h"
+#include "data/itemdata.h"
+#include "data/skilldata.h"
+#include "dialogue/message.h"
 #include "data/icon.h"
 #include "engine/engine.h"
 #include "engine/image.h"
@@ -193,5 +199,29 @@ void BM_CursorGlow(benchmark::State& state) {
   gScene.Release();
 }
 BENCHMARK(BM_CursorGlow)->Unit(benchmark::kMicrosecond);
+
+#ifdef QIR_GAME_DIR
+// The load of the sample game's map 1 from its archives, with the sample's tables.
+void BM_LoadSampleMap(benchmark::State& state) {
+  class NoParty : public PartyList {
+   public:
+    clIcon* FindIcon(int32_t) override { return nullptr; }
+  } party;
+  const std::string saved = gBaseDir;
+  gBaseDir = QIR_GAME_DIR;
+  if (!gFlagMap.Load() || !ItemData.Load() || !gBaseData.Load() || !gClassData.Load() || !SkillData.Load()) {
+    state.SkipWithError("the sample game's tables did not load");
+    gBaseDir = saved;
+    return;
+  }
+  for (auto _ : state) {
+    if (!gScene.LoadMap(1, party)) state.SkipWithError("map 1 did not load");
+  }
+  state.counters["units"] = gScene.GetIconCount();
+  gScene.Release();
+  gBaseDir = saved;
+}
+BENCHMARK(BM_LoadSampleMap)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace

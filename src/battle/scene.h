@@ -41,6 +41,10 @@ class clScene : public clProcess {
   bool IsInputLocked() const { return inputLock_ != 0; }
 
   // --- Map loading (battle/map_load.cpp). ---
+  // Releases the current map and builds map n: pages, tiles, chests, the
+  // party slots filled from the party's roster, the map's own units; makes the
+  // scene the current screen. False (with a log line) on a failure.
+  bool LoadMap(int32_t n, PartyList& party);
   // Takes the map down: event runner, draw list, tiles, cursor, pages,
   // chests, units, bank cache, view and scroll counters; the map number turns
   // negative.
