@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "battle/scene.h"
+#include "data/field.h"
 #include "data/flagmap.h"
 #include "data/itemdata.h"
 #include "engine/engine.h"
@@ -46,7 +46,7 @@ bool clChest::Setup(int32_t column, int32_t row, const int32_t* scrollX, const i
   if (rec_.picture < 255) {
     char name[16];
     std::snprintf(name, sizeof name, "chest%02d", static_cast<int>(static_cast<int8_t>(rec_.picture)));
-    std::shared_ptr<const Bytes> image = gScene.GetIconSprite(name);
+    std::shared_ptr<const Bytes> image = field::UnitSprite(name);
     if (image != nullptr) ani_.Attach(std::move(image), false);
   }
   return CheckRecord();

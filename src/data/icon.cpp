@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battle/range.h"
-#include "battle/scene.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
+#include "data/field.h"
 #include "data/itemdata.h"
+#include "data/rangedata.h"
 #include "data/skilldata.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -312,8 +312,8 @@ int32_t clIcon::CountSkills(int32_t kind) const {
 void clIcon::FillCommonRange(RangeData& range) const {
   range.startX = rec_.x / TileW();
   range.startY = rec_.y / TileH();
-  range.width = gScene.GetMapColumns();
-  range.height = gScene.GetMapRows();
+  range.width = field::MapColumns();
+  range.height = field::MapRows();
   range.budget = 0;
   range.minimum = 0;
   range.halfWidth = 0;
@@ -326,8 +326,8 @@ void clIcon::GetMoveRange(RangeData& range) const {
   range.mode = 0;
   range.startX = rec_.x / TileW();
   range.startY = rec_.y / TileH();
-  range.width = gScene.GetMapColumns();
-  range.height = gScene.GetMapRows();
+  range.width = field::MapColumns();
+  range.height = field::MapRows();
   range.budget = rec_.chr.GetData(attr::kMovement);
   range.minimum = 0;
   range.lineFlag = 0;
@@ -338,8 +338,8 @@ void clIcon::GetMoveRange(RangeData& range) const {
   constexpr int32_t kListMax = 127;  // the counts are signed bytes
   int32_t blockers = 0, excluded = 0;
   const int32_t camp = rec_.chr.GetData(attr::kCamp);
-  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
-    const clIcon* other = gScene.GetIcon(i);
+  for (int32_t i = 0; i < field::UnitCount(); ++i) {
+    const clIcon* other = field::Unit(i);
     if (other == this || !other->Present()) continue;
     const int8_t tx = static_cast<int8_t>(other->GetX() / TileW());
     const int8_t ty = static_cast<int8_t>(other->GetY() / TileH());
@@ -460,11 +460,11 @@ int32_t clIcon::GetDrawDepth() const {
   if (gClassData.GetData(rec_.chr.GetData(attr::kClass), clClassData::kFlying) == 0) return depth;
   // A flier sorts above the ground units unless it hovers over a column of
   // units that ends with one on the ground.
-  const int32_t rows = gScene.GetMapRows();
+  const int32_t rows = field::MapRows();
   for (int32_t row = rec_.y / TileH() + 1; row < rows; ++row) {
-    const int32_t below = gScene.GetIconAt(rec_.x, row * TileH());
+    const int32_t below = field::UnitAt(rec_.x, row * TileH());
     if (below < 0) break;
-    const clIcon* unit = gScene.GetIcon(below);
+    const clIcon* unit = field::Unit(below);
     if (gClassData.GetData(unit->GetCharData()->GetData(attr::kClass), clClassData::kFlying) == 0) return depth;
   }
   return depth + kFlierDepth;

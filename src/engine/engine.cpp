@@ -3,16 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/scene.h"
-#include "data/basedata.h"
-#include "data/classdata.h"
-#include "data/flagmap.h"
-#include "data/itemdata.h"
-#include "data/mapeffdata.h"
-#include "data/musicdata.h"
-#include "data/namedata.h"
-#include "data/property.h"
-#include "data/skilldata.h"
 #include "engine/app.h"
 #include "engine/datafile.h"
 #include "engine/font.h"
@@ -24,7 +14,6 @@
 #include "engine/settings.h"
 #include "engine/sound.h"
 #include "platform/platform.h"
-#include "town/city.h"
 
 clEngine gEngine;
 clImage gScreen;
@@ -199,25 +188,9 @@ bool clEngine::Init(plat::Window* window) {
   const int32_t speed = gCursorSpeed < 0 ? 0 : (gCursorSpeed > 4 ? 4 : gCursorSpeed);
   gKeyInput.SetDirectionDelay(kDirectionDelay[speed]);
 
-  // 14-16. Names, music, movies.
-  gNameData.Load();
-  InitMusic();
-  gMoviePlayer.Init();
-
-  // 17. Tables, the first failure ending the start.
-  if (!gFlagMap.Load() || !ItemData.Load() || !gBaseData.Load() || !gClassData.Load() || !SkillData.Load() ||
-      !gMapEffData.Load() || !gProperty.Load() || !gMusicData.Load())
-    return false;
-
-  // 18. Battle-scene defaults.
-  gScene.SetItemBagCount(0);
-  gScene.SetMenuFrameFlag(0);
-  gScene.SetRating(0);
-  gScene.SetMoney(0);
-
-  // 19. Town 0: the title screen.
-  gCity.LoadCity(0);
-  return true;
+  // 14-19. The game's steps: names, music, movies, tables, battle-scene
+  // defaults, town 0.
+  return RunGameStartSteps();
 }
 
 bool clEngine::AddDraw(clProcess* object, int32_t depth) {
@@ -236,7 +209,7 @@ int32_t clEngine::GetDrawDepth(int32_t i) const { return i >= 0 && i < drawCount
 
 void clEngine::Frame() {
   Random();
-  gScene.AddRating(1);
+  RunGameFrameStep();
   ++gFrameCount;
   if (quitRequest_ == 1 && window_ != nullptr && window_->IsCreated()) window_->DestroyWindow();
 

@@ -132,6 +132,14 @@ void DrawNumber(clImage* dst, int32_t x, int32_t y, int32_t value, int32_t first
 int32_t GetViewMouseX();
 int32_t GetViewMouseY();
 
+// The game's part of the start-up and of every frame, filled in above every
+// layer by the start-up unit (src/startup.cpp).
+// Start-up steps 14-19 (names, music, movies, tables, battle-scene defaults,
+// town 0), run by Init after its own; false when the start ends there.
+bool RunGameStartSteps();
+// The frame's game step, run by Frame after its random draw.
+void RunGameFrameStep();
+
 // Builds (or drops) the RGB565 table for a display pixel format.
 void BuildRgb565Table();
 void FreeRgb565Table();

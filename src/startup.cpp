@@ -1,0 +1,46 @@
+// The start-up unit: the game's own part of the start and of every frame,
+// above every layer. The engine runs its own start-up steps (display, colour
+// tables, work images, font, sound, shared banks, snapshot, key delay), then
+// hands over here; each frame it runs the game step here before the screen's
+// update.
+#include "battle/scene.h"
+#include "data/basedata.h"
+#include "data/classdata.h"
+#include "data/flagmap.h"
+#include "data/itemdata.h"
+#include "data/mapeffdata.h"
+#include "data/musicdata.h"
+#include "data/namedata.h"
+#include "data/property.h"
+#include "data/skilldata.h"
+#include "engine/engine.h"
+#include "engine/movie.h"
+#include "engine/music.h"
+#include "town/city.h"
+
+bool RunGameStartSteps() {
+  // 14-16. Names, music, movies.
+  gNameData.Load();
+  InitMusic();
+  gMoviePlayer.Init();
+
+  // 17. Tables, the first failure ending the start.
+  if (!gFlagMap.Load() || !ItemData.Load() || !gBaseData.Load() || !gClassData.Load() || !SkillData.Load() ||
+      !gMapEffData.Load() || !gProperty.Load() || !gMusicData.Load())
+    return false;
+
+  // 18. Battle-scene defaults.
+  gScene.SetItemBagCount(0);
+  gScene.SetMenuFrameFlag(0);
+  gScene.SetRating(0);
+  gScene.SetMoney(0);
+
+  // 19. Town 0: the title screen.
+  gCity.LoadCity(0);
+  return true;
+}
+
+void RunGameFrameStep() {
+  // The rating counts frames.
+  gScene.AddRating(1);
+}
