@@ -8,6 +8,10 @@ set(rules
   "platform/sdl|platform engine"
   "engine|engine platform"
   "data|data engine platform")
+# Known exceptions, file and header: a background layer shows while its story
+# flag is set, and the flags are game data.
+set(exceptions
+  "src/engine/layer.cpp|data/flagmap.h")
 set(faults "")
 foreach(rule ${rules})
   string(REPLACE "|" ";" parts "${rule}")
@@ -29,7 +33,11 @@ foreach(rule ${rules})
       list(FIND allowed ${top} at)
       if(at EQUAL -1)
         file(RELATIVE_PATH rel ${QIR_SOURCE_DIR} ${f})
-        string(APPEND faults "  ${rel}: ${line}\n")
+        string(REGEX REPLACE "^#include \"([^\"]+)\".*$" "\\1" header "${line}")
+        list(FIND exceptions "${rel}|${header}" known)
+        if(known EQUAL -1)
+          string(APPEND faults "  ${rel}: ${line}\n")
+        endif()
       endif()
     endforeach()
   endforeach()
