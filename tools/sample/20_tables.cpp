@@ -1,7 +1,10 @@
 // The sample game's fixed tables: a small cast (two protagonists, companions
 // and enemies), their classes and growth, items, skills, properties, terrain,
 // music numbers and story flags.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/table_builders.h"
@@ -67,6 +70,18 @@ Bytes Properties() {
   return fx::TableFile(recs);
 }
 
+// An effect that can take hold (chance above 0) must be one that applying a
+// hit knows: codes 1-30 and 32-52. The step stops the build otherwise.
+void RefuseUnknownEffects(const char* table, const std::vector<std::pair<uint8_t, uint8_t>>& effects) {
+  for (const auto& [code, chance] : effects) {
+    if (chance == 0) continue;
+    if (code == 0 || code == 31 || code > 52) {
+      std::fprintf(stderr, "%s: effect code %d with chance %d is not one a hit can apply\n", table, code, chance);
+      std::exit(1);
+    }
+  }
+}
+
 Bytes Items() {
   std::vector<fx::ItemSpec> it = {
       {.name = "短劍", .price = 100, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 10, .hit = 5,
@@ -78,7 +93,7 @@ Bytes Items() {
       {.name = "短弓", .price = 300, .animation = 3, .equipKind = 1, .category = kBows, .attack = 15,
        .attackMin = 2, .attackMax = 3, .icon = 2, .text1 = "遠距離攻擊用的弓。", .text2 = "射程2-3"},
       {.name = "毒牙", .price = 0, .animation = 4, .equipKind = 1, .category = 0, .attack = 5, .weaponEffectChance = 30,
-       .weaponEffectKind = 1, .attackMin = 1, .attackMax = 1, .text1 = "魔物的毒牙。"},
+       .weaponEffectKind = 3, .attackMin = 1, .attackMax = 1, .text1 = "魔物的毒牙。"},
       {.name = "皮甲", .price = 120, .equipKind = 2, .category = kLightArmour, .defence = 10, .icon = 3,
        .text1 = "皮革製的輕甲。", .text2 = "防禦力+10%"},
       {.name = "鎖子甲", .price = 500, .equipKind = 2, .category = kHeavyArmour, .defence = 25, .move = -1, .icon = 3,
@@ -100,7 +115,23 @@ Bytes Items() {
        .text1 = "解除中毒。"},
       {.name = "火焰瓶", .price = 150, .animation = 4, .attackMax = 0, .useTarget = 1, .useUpChance = 100,
        .useHit = 90, .useHP = 30, .useHalfWidth = 1, .useMin = 1, .useMax = 3, .icon = 10, .text1 = "投擲造成火焰傷害。"},
+      // Battle weapons: a drain and a deadly blow for enemies, a quick blade,
+      // and a halberd whose sweep reaches the units beside the one aimed at.
+      {.name = "吸血牙", .price = 0, .animation = 4, .equipKind = 1, .category = 0, .attack = 5, .weaponEffectChance = 40,
+       .weaponEffectKind = 1, .attackMin = 1, .attackMax = 1, .drain = 30, .text1 = "吸取對手的生命。"},
+      {.name = "死神鐮", .price = 0, .animation = 1, .equipKind = 1, .category = 0, .attack = 15, .weaponEffectChance = 20,
+       .weaponEffectKind = 12, .attackMin = 1, .attackMax = 1, .text1 = "有機會一擊致命。"},
+      {.name = "疾風劍", .price = 900, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 15, .doubleRate = 30,
+       .critical = 15, .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "輕快的名劍。", .text2 = "連擊30% 必殺15%"},
+      {.name = "長戟", .price = 700, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 20, .attackHalfWidth = 1,
+       .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "橫掃目標與其周圍。", .text2 = "攻擊範圍半徑1"},
   };
+  RefuseUnknownEffects("Item.dat", [&] {
+    std::vector<std::pair<uint8_t, uint8_t>> live;
+    for (auto& s : it)
+      for (int k = 0; k < 3; ++k) live.push_back({s.useEffect[k], s.useEffectChance[k]});
+    return live;
+  }());
   std::vector<Bytes> recs;
   for (auto& s : it) recs.push_back(fx::ItemRecord(s));
   return fx::TableFile(recs);
@@ -113,7 +144,7 @@ Bytes Skills() {
       {.name = "治療", .type = 0, .afterMove = 1, .costKind = 1, .cost = 5, .hit = 100, .hpKind = 2, .hpPower = -100,
        .targetKind = 1, .minRange = 0, .maxRange = 1, .quickAni = 2, .presentation = 2, .desc = "回復同伴的HP。", .note = "MP5"},
       {.name = "雙重斬", .type = 1, .afterMove = 1, .costKind = 0, .cost = 5, .hit = 0, .hpKind = 3, .hpPower = 2,
-       .targetKind = 0, .minRange = 1, .maxRange = 1, .quickAni = 3, .presentation = 4, .desc = "以武器連續攻擊兩次。", .note = "HP5"},
+       .targetKind = 0, .minRange = 1, .maxRange = 1, .quickAni = 3, .presentation = 0, .desc = "以武器連續攻擊兩次。", .note = "HP5"},
       {.name = "冰箭", .type = 0, .costKind = 1, .cost = 8, .hit = 90, .hpKind = 2, .hpPower = 100,
        .effect = {10, 0, 0}, .effectChance = {30, 0, 0}, .targetKind = 0, .minRange = 1, .maxRange = 4,
        .quickAni = 4, .presentation = 3, .desc = "冰箭有機會使敵人麻痺。", .note = "MP8"},
@@ -123,7 +154,19 @@ Bytes Skills() {
       {.name = "鼓舞", .type = 1, .afterMove = 1, .costKind = 1, .cost = 4, .hit = 100, .effect = {17, 0, 0},
        .effectChance = {100, 0, 0}, .targetKind = 1, .minRange = 0, .maxRange = 2, .quickAni = 6, .presentation = 2,
        .desc = "提升同伴的攻擊力。", .note = "MP4"},
+      {.name = "必殺斬", .type = 1, .costKind = 1, .cost = 6, .hit = 90, .hpKind = 1, .hpPower = 100,
+       .effect = {5, 0, 0}, .effectChance = {25, 0, 0}, .targetKind = 0, .minRange = 1, .maxRange = 1,
+       .quickAni = 3, .presentation = 0, .desc = "有機會一擊擊倒敵人。", .note = "MP6"},
+      {.name = "會心一擊", .type = 1, .costKind = 1, .cost = 4, .hit = 95, .hpKind = 1, .hpPower = 110,
+       .effect = {32, 0, 0}, .effectChance = {50, 0, 0}, .targetKind = 0, .minRange = 1, .maxRange = 1,
+       .quickAni = 3, .presentation = 0, .desc = "容易造成會心的一擊。", .note = "MP4"},
   };
+  RefuseUnknownEffects("Skill.dat", [&] {
+    std::vector<std::pair<uint8_t, uint8_t>> live;
+    for (auto& s : sk)
+      for (int k = 0; k < 3; ++k) live.push_back({s.effect[k], s.effectChance[k]});
+    return live;
+  }());
   std::vector<Bytes> recs;
   for (auto& s : sk) recs.push_back(fx::SkillRecord(s));
   return fx::TableFile(recs);
@@ -231,6 +274,7 @@ Bytes Flags() {
       {"寶箱02", 0, 1},
       {"援軍出現", 0, 0},      // battle-local
       {"頭目出現", 0, 0},
+      {"男女旗標", 0, 1},      // set: battles give plain experience; clear: 30 percent more
   };
   std::vector<Bytes> recs;
   for (auto& s : f) recs.push_back(fx::FlagRecord(s));
