@@ -35,21 +35,37 @@ int32_t HitChance(const clScene& scene, int32_t a, int32_t t) {
   return static_cast<int32_t>(std::clamp<int64_t>(h, 0, 100));
 }
 
-int32_t AttackDamage(clScene& scene, int32_t a, int32_t t, uint8_t critical) {
+DamageBase AttackDamageBase(const clScene& scene, int32_t a, int32_t t) {
+  DamageBase base;
   const clCharData* ca = CharOf(scene, a);
   const clCharData* ct = CharOf(scene, t);
-  if (ca == nullptr || ct == nullptr) {
-    AddLogLinef(-1, "欲計算攻擊傷害的角色編號超出範圍: %d %d(Max:%d)", a, t, scene.GetIconCount());
-    return 0;
-  }
+  if (ca == nullptr || ct == nullptr) return base;
   const int32_t attack = MulDiv(100 + scene.GetTerrainAttack(a, -1, -1), ca->GetData(attr::kAttackPower), 100);
-  int32_t defence = MulDiv(100 + scene.GetTerrainDefence(t, -1, -1), ct->GetData(attr::kDefencePower), 100);
-  if (critical == 1) defence /= 2;
-  int32_t d = Clamp32(std::max<int64_t>(0, int64_t{attack} - defence));
-  d = MulDiv(d, ct->GetData(attr::kDamageTaken), 100);
+  const int32_t defence = MulDiv(100 + scene.GetTerrainDefence(t, -1, -1), ct->GetData(attr::kDefencePower), 100);
+  const int32_t taken = ct->GetData(attr::kDamageTaken);
+  auto finish = [&](int32_t def) {
+    const int32_t d = Clamp32(std::max<int64_t>(0, int64_t{attack} - def));
+    return MulDiv(d, taken, 100);
+  };
+  base.ok = true;
+  base.normal = finish(defence);
+  base.critical = finish(defence / 2);
+  return base;
+}
+
+int32_t VaryAttack(int32_t d) {
   const int32_t r = d / 10;
   if (r > 0) d -= Random() % r;
   return d;
+}
+
+int32_t AttackDamage(clScene& scene, int32_t a, int32_t t, uint8_t critical) {
+  const DamageBase base = AttackDamageBase(scene, a, t);
+  if (!base.ok) {
+    AddLogLinef(-1, "欲計算攻擊傷害的角色編號超出範圍: %d %d(Max:%d)", a, t, scene.GetIconCount());
+    return 0;
+  }
+  return VaryAttack(critical == 1 ? base.critical : base.normal);
 }
 
 void ResetResult(AttackResultRecord& r, int32_t target) {
@@ -176,9 +192,12 @@ void clScene::ResolveAttack(int32_t a, int32_t t, AttackResultRecord& r) {
   r.criticalChance = attrA(attr::kCriticalRate);
   r.normalChance = rules::Clamp32(int64_t{100} - r.criticalChance);
 
+  // The units stand still while the hits are rolled: the damage before its
+  // variation is worked out once.
+  const rules::DamageBase base = rules::AttackDamageBase(*this, a, t);
   for (int32_t i = 0; i < r.hits; ++i) {
-    r.rawHP[i][0] = rules::AttackDamage(*this, a, t, 0);
-    r.rawHP[i][1] = rules::AttackDamage(*this, a, t, 1);
+    r.rawHP[i][0] = base.ok ? rules::VaryAttack(base.normal) : rules::AttackDamage(*this, a, t, 0);
+    r.rawHP[i][1] = base.ok ? rules::VaryAttack(base.critical) : rules::AttackDamage(*this, a, t, 1);
     r.rawHP[i][2] = attrT(attr::kHP);
   }
   ClampHits(attrT(attr::kMaxHP), attrT(attr::kHP), r.rawHP, r.clampedHP);

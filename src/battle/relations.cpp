@@ -168,8 +168,22 @@ bool clScene::CountSupport(int32_t n, int32_t flag) const {
 
 void clScene::SetSupportBonus(int32_t n) {
   if (n < 0 || n >= GetIconCount()) return;
+  const clIcon& u = *icons_[n];
+  // One scan answers both aura flags (the same answers as CountSupport).
+  bool flag10 = false, flag11 = false;
+  for (int32_t j = 0; j < GetIconCount() && !(flag10 && flag11); ++j) {
+    const clIcon& other = *icons_[j];
+    if (TileDistance(u, other) > kAuraReach) continue;
+    const clCharData& oc = *other.GetCharData();
+    const bool has10 = !flag10 && oc.HasStateFlag(10);
+    const bool has11 = !flag11 && oc.HasStateFlag(11);
+    if ((has10 || has11) && AreOpponents(n, j)) {
+      flag10 = flag10 || has10;
+      flag11 = flag11 || has11;
+    }
+  }
   clCharData& c = *icons_[n]->GetCharData();
   c.SetData(attr::kLeaderNear, IsNearLeader(n) ? 1 : 0);
-  c.SetData(attr::kFoeFlag10Near, CountSupport(n, 10) ? 1 : 0);
-  c.SetData(attr::kFoeFlag11Near, CountSupport(n, 11) ? 1 : 0);
+  c.SetData(attr::kFoeFlag10Near, flag10 ? 1 : 0);
+  c.SetData(attr::kFoeFlag11Near, flag11 ? 1 : 0);
 }

@@ -26,6 +26,15 @@ clCharData* CharOf(const clScene& scene, int32_t n);
 // The damage of one normal attack without the support refresh (the callers
 // refresh once for a whole result; the values and draws are the same).
 int32_t AttackDamage(clScene& scene, int32_t a, int32_t t, uint8_t critical);
+// The damage of one normal attack before its variation, for a normal and a
+// critical outcome; ok is false (and nothing logged) for a bad index.
+struct DamageBase {
+  bool ok = false;
+  int32_t normal = 0, critical = 0;
+};
+DamageBase AttackDamageBase(const clScene& scene, int32_t a, int32_t t);
+// v less its variation: random mod (v / 10) when v is 10 or more.
+int32_t VaryAttack(int32_t v);
 // The hit chance without the support refresh.
 int32_t HitChance(const clScene& scene, int32_t a, int32_t t);
 

@@ -130,18 +130,19 @@ void clScene::CalcMultiHitDamage(int32_t a, int32_t t, int32_t kind, int32_t val
     AddLogLinef(-1, "欲計算傷害的角色編號超出範圍: %d %d(Max:%d)", a, t, GetIconCount());
     return;
   }
-  const int32_t attack = MulDiv(100 + GetTerrainAttack(a, -1, -1), ca->GetData(attr::kAttackPower), 100);
-  const int32_t defence = MulDiv(100 + GetTerrainDefence(t, -1, -1), ct->GetData(attr::kDefencePower), 100);
-  const int32_t power = MulDiv(ca->GetData(attr::kMagicPower), value, 100);
-
+  // Attack and defence only for the kinds that use them (reading them
+  // draws nothing).
   int32_t normal = 0, critical = out[0][1];
   switch (kind) {
-    case 1:
+    case 1: {
+      const int32_t attack = MulDiv(100 + GetTerrainAttack(a, -1, -1), ca->GetData(attr::kAttackPower), 100);
+      const int32_t defence = MulDiv(100 + GetTerrainDefence(t, -1, -1), ct->GetData(attr::kDefencePower), 100);
       normal = Clamp32(std::max<int64_t>(0, (int64_t{attack} - defence) * value / 100));
       critical = Clamp32(std::max<int64_t>(0, (int64_t{attack} - defence / 2) * value / 100));
       break;
+    }
     case 2:
-      normal = critical = value != 0 ? power : 0;
+      normal = critical = value != 0 ? MulDiv(ca->GetData(attr::kMagicPower), value, 100) : 0;
       break;
     case 3: {
       int32_t n = value;
@@ -149,9 +150,10 @@ void clScene::CalcMultiHitDamage(int32_t a, int32_t t, int32_t kind, int32_t val
         AddLogLinef(-1, "多段攻擊的次數超過5: %d", value);
         n = kMaxHits;
       }
+      const rules::DamageBase base = rules::AttackDamageBase(*this, a, t);
       for (int32_t i = 0; i < n; ++i) {
-        out[i][0] = rules::AttackDamage(*this, a, t, 0);
-        out[i][1] = rules::AttackDamage(*this, a, t, 1);
+        out[i][0] = rules::VaryAttack(base.normal);
+        out[i][1] = rules::VaryAttack(base.critical);
         out[i][2] = ct->GetData(attr::kHP);
       }
       return;

@@ -1,8 +1,11 @@
 // The combat record of an action: targets, rolled results, counterattack,
 // animation names and experience; the experience formula.
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "battle/battle_test_support.h"
+#include "data/chest.h"
 
 namespace {
 
@@ -419,6 +422,43 @@ TEST_F(ExpTest, TheFormulaOfKillsDamageHealsAndEffects) {
     fx::PlaceBattleWorld({"u t"}, {u, t});
     EXPECT_EQ(gScene.CalcExp(0, Result(1, c.hp, c.took)), c.expected) << c.levelU << " " << c.hp;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class MapOpsTest : public bt::BattleRulesTest {};
+
+TEST_F(MapOpsTest, TurnTowardAPointFacesAlongTheLongerAxisDownAndRightOnTies) {
+  fx::PlaceBattleWorld({"0 0 0", "0 a 0", "0 0 0"}, {bt::Unit('a', 1)});
+  struct Case {
+    int32_t px, py;
+    int32_t facing;
+  };
+  // The unit stands at pixel (48, 48).
+  const Case cases[] = {{48, 200, 0}, {48, 0, 2}, {0, 48, 1}, {200, 48, 3}, {48, 48, 0},
+                        {96, 96, 0},  {0, 0, 2},  {100, 90, 3}, {0, 47, 1}};
+  for (const Case& c : cases) {
+    gScene.TurnIconToward(0, c.px, c.py);
+    EXPECT_EQ(gScene.GetIcon(0)->GetDir(), c.facing) << c.px << "," << c.py;
+  }
+  gScene.TurnIconToward(4, 0, 0);
+  EXPECT_EQ(GetLogLine(0), "欲計算方向的角色編號超出範圍: 4");
+}
+
+TEST_F(MapOpsTest, TheFirstChestOnATile) {
+  gScene.SetMapForTests(4, 4);
+  ChestRecord rec;
+  std::strcpy(rec.flag.data(), "無");
+  for (auto [x, y] : {std::pair{1, 2}, std::pair{3, 0}, std::pair{1, 2}}) {
+    auto chest = std::make_unique<clChest>();
+    chest->Setup(x, y, nullptr, nullptr, rec);
+    gScene.AddChest(std::move(chest));
+  }
+  EXPECT_EQ(gScene.GetChestAt(1, 2), gScene.GetChest(0));
+  EXPECT_EQ(gScene.GetChestAt(3, 0), gScene.GetChest(1));
+  EXPECT_EQ(gScene.GetChestAt(0, 0), nullptr);
 }
 
 }  // namespace
