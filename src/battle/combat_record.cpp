@@ -239,9 +239,9 @@ int32_t clScene::CalcExp(int32_t u, const AttackResultRecord& r) {
     const int64_t b = gBaseData.GetExp(ct->GetData(attr::kBaseId), rules::Clamp32(lt));
     e = d >= h ? b : d * b / m;
   } else if (d < 0) {
-    const int64_t w = lu - lt > 5 ? 0 : lt * 40;
+    const int64_t w = lu - lt > 5 ? 0 : rules::Clamp32(lt * 40);
     // HP above the base maximum leaves nothing to heal, never a negative amount.
-    const int64_t healed = std::max<int64_t>(0, std::min(-d, m - h));
+    const int64_t healed = rules::Clamp32(std::max<int64_t>(0, std::min(-d, m - h)));
     e = healed * w / m;
   }
   for (int32_t k = 0; k < kEffectSlots; ++k) {
