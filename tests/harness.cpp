@@ -22,6 +22,7 @@
 #include "data/namedata.h"
 #include "data/property.h"
 #include "data/skilldata.h"
+#include "dialogue/message.h"
 #include "engine/ani.h"
 #include "engine/app.h"
 #include "engine/blitrequest.h"
@@ -57,6 +58,7 @@ void ResetAllForTests() {
   ResetBattleEntries();
   gCity.Reset();
   gCity.Reset();
+  gMessage.Reset();
   dt::ResetTables();
   ClearLog();
   SeedRandom(1);
