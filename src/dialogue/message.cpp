@@ -88,7 +88,14 @@ bool clMessage::Load(const char* folder, const char* name) {
   if (folder == nullptr || name == nullptr) return false;
   FilePtr file = OpenDataFile(folder, name, "rt");
   if (!file) return false;
+  Bytes text;
+  uint8_t chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) text.insert(text.end(), chunk, chunk + n);
+  return LoadFrom(text);
+}
 
+bool clMessage::LoadFrom(ByteSpan text) {
+  Release();
   std::vector<std::string> collecting;
   std::string token;
   bool tooMany = false;
@@ -109,7 +116,8 @@ bool clMessage::Load(const char* folder, const char* name) {
     }
     token.clear();
   };
-  for (int c = std::fgetc(file.get()); c != EOF && !tooMany; c = std::fgetc(file.get())) {
+  for (size_t p = 0; p < text.size() && !tooMany; ++p) {
+    const uint8_t c = text[p];
     if (IsSeparator(c)) {
       flush();
     } else if (token.size() <= static_cast<size_t>(kMaxTokenBytes)) {

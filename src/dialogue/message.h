@@ -10,6 +10,7 @@
 
 #include "engine/ani.h"
 #include "engine/process.h"
+#include "engine/types.h"
 
 class clMessage : public clProcess {
  public:
@@ -33,6 +34,8 @@ class clMessage : public clProcess {
   // (no log line) or a message of more than 256 tokens (logged; nothing is
   // kept).
   bool Load(const char* folder, const char* name);
+  // The reading of Load over the text's bytes.
+  bool LoadFrom(ByteSpan text);
   int32_t GetMessageCount() const { return static_cast<int32_t>(messages_.size()); }
   // Message n as one plain text into buffer (capacity bytes with the
   // terminator): tokens joined, "CR" as bytes 10 and 13, "_" as a blank; a bad

@@ -269,7 +269,7 @@ void clMessage::Update() {
       }
       if (last) break;
     }
-    if (!pause_ && current_ >= shownCount_) finished_ = 1;
+    if (state_ != kChoosing && !pause_ && current_ >= shownCount_) finished_ = 1;
   }
   if (!finished_) {
     gScene.LockInput();
