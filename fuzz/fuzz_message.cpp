@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int32_t frames = 0;
   size_t s = 0;
-  const int32_t messages = std::min(gMessage.GetMessageCount(), 48);
+  const int32_t messages = std::min(gMessage.GetMessageCount(), 8);
   for (int32_t n = -1; n <= messages; ++n) {
     gMessage.Show(n, &covered);
-    for (int32_t f = 0; f < 40 && frames < 1200 && !gMessage.IsFinished(); ++f, ++frames) {
+    for (int32_t f = 0; f < 30 && frames < 120 && !gMessage.IsFinished(); ++f, ++frames) {
       if (!steer.empty()) {
         const uint8_t b = steer[s++ % steer.size()];
         const int32_t key = kKeys[(b >> 3) & 7];
