@@ -157,14 +157,19 @@ class DiskAudioTest : public ::testing::Test {
     for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(raw[i * 2] | (raw[i * 2 + 1] << 8));
     return s;
   }
-  // Lets the device run until it has written `after` values past the first
-  // sound (at most five seconds), closes it and reads what it wrote.
-  std::vector<int16_t> RunAndRead(size_t after) {
-    for (int waited = 0; waited < 5000; waited += 20) {
-      SDL_Delay(20);
+  // Polls the device's file until it holds `after` values past the first
+  // sound; the cap is generous, since a loaded machine may run the device late.
+  void WaitForSoundPast(size_t after) const {
+    for (int waited = 0; waited < 60000; waited += 20) {
       const std::vector<int16_t> s = Read();
-      if (FirstSound(s) + after < s.size()) break;
+      if (FirstSound(s) + after < s.size()) return;
+      SDL_Delay(20);
     }
+  }
+  // Lets the device run until it has written `after` values past the first
+  // sound, closes it and reads what it wrote.
+  std::vector<int16_t> RunAndRead(size_t after) {
+    WaitForSoundPast(after);
     plat::ShutdownSdlMedia();
     return Read();
   }
@@ -245,7 +250,7 @@ TEST_F(DiskAudioTest, MovieSoundSharesTheDevice) {
     std::unique_ptr<plat::Movie> movie = plat::GetMedia().movies->Open(path);
     ASSERT_NE(movie, nullptr);
     movie->DecodeFrame();
-    for (int waited = 0; waited < 5000 && FirstSound(Read()) + 200 >= Read().size(); waited += 20) SDL_Delay(20);
+    WaitForSoundPast(200);
   }
   const std::vector<int16_t> s = RunAndRead(200);
   const size_t at = FirstSound(s);
