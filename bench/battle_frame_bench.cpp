@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_display.h"
 #include "battle/cursor.h"
 #include "battle/range.h"
 #include "battle/scene.h"
@@ -44,40 +45,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
-
-// A display that keeps its two surfaces in fixed buffers and shows nothing.
-class FrameDisplay : public plat::Display {
- public:
-  bool rgb565 = false;
-  bool CreateDevice() override { return true; }
-  bool SetExclusive() override { return true; }
-  bool SetMode(int32_t, int32_t, int32_t) override { return true; }
-  bool CreatePrimary() override { return true; }
-  bool GetBackBuffer() override { return true; }
-  bool GetSurfaceFormat(plat::SurfaceFormat& out) override {
-    out.redMask = rgb565 ? 0xF800 : 0x7C00;
-    out.greenMask = rgb565 ? 0x07E0 : 0x03E0;
-    out.blueMask = 0x001F;
-    out.pitchBytes = kW * 2;
-    return true;
-  }
-  bool Lock(bool primary, uint16_t*& pixels, int32_t& pitchBytes) override {
-    pixels = primary ? primary_.data() : back_.data();
-    pitchBytes = kW * 2;
-    return true;
-  }
-  void Unlock(bool) override {}
-  void Present() override { benchmark::DoNotOptimize(back_[kW * kH / 2]); }
-  void PresentPrimary() override {}
-  void Release() override {}
-
- private:
-  std::array<uint16_t, kW * kH> primary_{};
-  std::array<uint16_t, kW * kH> back_{};
-};
-
-FrameDisplay gFrameDisplay;
+BenchDisplay gFrameDisplay;
 
 std::shared_ptr<const Bytes> Shared(Bytes b) { return std::make_shared<const Bytes>(std::move(b)); }
 
