@@ -70,4 +70,37 @@ TEST_F(CombatSample, EveryDescriptionLoadsCleanly) {
   }
 }
 
+TEST_F(CombatSample, AnAttackAndItsCounterattackPlayToTheEnd) {
+  clIcon* swordsman = Unit(2, 2, 1, 0, 45);
+  clIcon* goblin = Unit(3, 2, 3, 4, 25);
+  fx::PlaybackSpec s;
+  s.actor = 0;
+  s.scene = "Att000";
+  s.counterScene = "fgb004";
+  s.counter = true;
+  fx::PlaybackTarget t;
+  t.unit = 1;
+  t.hits = {fx::PlaybackHit{}, fx::PlaybackHit{}};
+  t.hits[0].hp = 8;
+  t.hits[1].hp = 6;
+  s.targets = {t};
+  s.counterResult.unit = 0;
+  s.counterResult.hits[0].hp = 5;
+  s.returnScreen = &gScene;
+  const CombatRecord r = fx::BuildPlaybackRecord(s);
+  gEngine.SetProcess(&gScene);
+  gCombat.Start(&r);
+  ASSERT_EQ(gEngine.GetProcess(), &gCombat);
+  int frames = 0;
+  while (gEngine.GetProcess() != &gScene && frames < 3000) {
+    h->RunFrames(1);
+    ++frames;
+  }
+  EXPECT_LT(frames, 3000);
+  EXPECT_EQ(goblin->GetCharData()->GetData(attr::kHP), 25 - 8 - 6);
+  EXPECT_EQ(swordsman->GetCharData()->GetData(attr::kHP), 45 - 5);
+  EXPECT_EQ(GetLogLine(0), "");
+  EXPECT_EQ(gShowCursor, 1);
+}
+
 }  // namespace
