@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 class SceneEventRecord {
  public:
@@ -45,11 +46,12 @@ class SceneEventRecord {
   }
   void SetI32(size_t off, int32_t v) { SetU32(off, static_cast<uint32_t>(v)); }
 
-  // A zero-terminated name of at most maxBytes bytes starting at off.
-  std::string Name(size_t off, size_t maxBytes) const {
-    std::string s;
-    for (size_t i = 0; i < maxBytes && In(off + i, 1) && b_[off + i] != 0; ++i) s.push_back(static_cast<char>(b_[off + i]));
-    return s;
+  // A zero-terminated name of at most maxBytes bytes starting at off, read in
+  // place (scene events look their flags up every frame).
+  std::string_view Name(size_t off, size_t maxBytes) const {
+    size_t n = 0;
+    while (n < maxBytes && In(off + n, 1) && b_[off + n] != 0) ++n;
+    return n == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(&b_[off]), n);
   }
   // Copies text (cut to fit, always terminated) into the field of width bytes.
   void SetName(size_t off, size_t width, const char* text) {

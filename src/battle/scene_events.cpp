@@ -571,7 +571,7 @@ void RunShake(clScene& s, Rec& r) {
     End(r);
   };
   r.SetU8(kFlag + kFlagWidth, 0);
-  const std::string flag = r.Name(kFlag, kFlagWidth);
+  const std::string_view flag = r.Name(kFlag, kFlagWidth);
   const int32_t duration = r.I32(kDuration);
   if ((!flag.empty() && !gFlagMap.GetFlag(flag)) || (duration > 0 && Reached(r, duration))) {
     removeOffset();
@@ -617,7 +617,7 @@ void RunFadeBox(clScene&, Rec& r) {
     return;
   }
   r.SetU8(kFlag + kFlagWidth, 0);
-  const std::string flag = r.Name(kFlag, kFlagWidth);
+  const std::string_view flag = r.Name(kFlag, kFlagWidth);
   if (!flag.empty() && !gFlagMap.GetFlag(flag)) {
     box->Release();
     End(r);
