@@ -162,6 +162,17 @@ TEST_F(DataFiles, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_EQ(Str(LoadDataFile("Data", "Item.dat")), "items");
 }
 
+// A name cut short by a zero byte, or "." itself, would open the folder: a
+// folder is not a file and yields nothing (no length, no bytes).
+TEST_F(DataFiles, FoldersAreNotFiles) {
+  Loose("ComAni/Hit.wav", "wave");
+  Loose("ComAni/Sub/x", "x");
+  for (std::string name : {std::string("\0\0.wav", 6), std::string("Hit.wav\0x", 9), std::string("."), std::string("Sub")}) {
+    EXPECT_FALSE(LoadDataFile("ComAni", name)) << name.size();
+  }
+  EXPECT_EQ(Str(LoadDataFile("ComAni", "Hit.wav")), "wave");
+}
+
 TEST_F(DataFiles, OpenDataFileGivesTheMemberBytesInAnyMode) {
   const std::string text("first line\r\nsecond\n\x00\xFF", 21);
   Archive("ComTxt.dat", {{"FIRE.CAI", fx::Bytes(text.begin(), text.end())}});

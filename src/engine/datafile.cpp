@@ -1,6 +1,7 @@
 #include "engine/datafile.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <strings.h>
@@ -25,6 +26,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<Bytes> ReadWhole(std::FILE* f) {
+  // Only a regular file has a length; a folder opens for reading too.
+  struct stat st{};
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (std::fseek(f, 0, SEEK_END) != 0) return std::nullopt;
   long len = std::ftell(f);
   if (len < 0 || std::fseek(f, 0, SEEK_SET) != 0) return std::nullopt;
@@ -84,6 +88,8 @@ std::optional<Bytes> ReadMember(std::FILE* archive, std::string_view wanted) {
 
 bool IsSafeDataName(std::string_view name) {
   if (name.empty()) return false;
+  // A zero byte would end the path early, leaving a folder's name.
+  if (name.find('\0') != std::string_view::npos) return false;
   if (name.find('/') != std::string_view::npos) return false;
   if (name.find('\\') != std::string_view::npos) return false;
   if (name.find("..") != std::string_view::npos) return false;
