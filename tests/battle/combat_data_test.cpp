@@ -181,6 +181,47 @@ TEST_F(CombatDataTest, AnAttackOnTwoTargetsIsNotAnsweredAndKeepsBothResults) {
   EXPECT_EQ(rec.results[1].target, 2);
 }
 
+// Every hit of the first target is rolled before the second's first draw,
+// and the experience sums the shares sorted from the largest.
+TEST_F(CombatDataTest, TwoTargetsAreRolledInCollectionOrder) {
+  BattleUnit a = Fighter('a', 1, 5, 8), b = Fighter('b', 3, 4, fx::kSwordItem), c = Fighter('c', 3, 4, fx::kSwordItem);
+  a.strength = 100;
+  a.stamina = 80;
+  a.agility = 360;
+  b.stamina = c.stamina = 120;
+  fx::PlaceBattleWorld({"0 0 0 0",
+                        "0 a b 0",
+                        "0 0 c 0"},
+                       {a, b, c});
+  Script({3001, 4002, 7003, 5010, 5050, 6001, 6002, 6003,    // b: once, 40 - 2, 70 - 3, lands, normal
+          3004, 4001, 7006, 5020, 5030, 6004, 6005, 6006});  // c: once, 40 - 1, 70 - 6, lands, normal
+  CombatRecord rec;
+  gScene.GetCombatData(Attack(0, 1, 1, 2, 1), rec);
+  ExpectAllDrawn();
+
+  fx::CombatSpec e;
+  e.actor = 0;
+  e.kind = 0;
+  e.sceneName = "Att005";
+  e.targetCount = 2;
+  fx::ResultSpec rb;
+  rb.target = 1;
+  rb.hitChance = 90;
+  rb.normal = 100;
+  rb.hits = 1;
+  fx::HitRow h;
+  h.landed = 1;
+  h.rawHP = h.clampedHP = {38, 67, 100};
+  rb.rows = {h};
+  fx::ResultSpec rc = rb;
+  rc.target = 2;
+  rc.rows[0].rawHP = rc.rows[0].clampedHP = {39, 64, 100};
+  e.results = {rb, rc};
+  e.exp = 74;  // c's 39 x 130 / 100 = 50 first, then b's 38 x 130 / 100 = 49 halved
+  e.receiver = 0;
+  EXPECT_EQ(CombatRecordToImage(rec), fx::BuildCombatRecordImage(e));
+}
+
 TEST_F(CombatDataTest, AStripWeaponAimsByTheDirectionInTargetX) {
   fx::PlaceBattleWorld({"a 0 b", "0 0 0"}, {Fighter('a', 1, 5, fx::kSpearItem), Fighter('b', 3, 4, fx::kBowItem)});
   CombatRecord rec;
