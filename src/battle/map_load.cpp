@@ -153,10 +153,14 @@ bool clScene::LoadMap(int32_t n, PartyList& party) {
   if (cod->size() < kCodHeader + kCodEntry * static_cast<size_t>(unitCount)) return badFile("Map", codName);
   LeReader codReader{ByteSpan(*cod)};
   const int32_t tw = gSettings.tileWidth, th = gSettings.tileHeight;
+  // Every unit starts on its tile and is drawn relative to the view, like
+  // the pages and chests.
   auto startPos = [&](int32_t unit, UnitRecord& rec) {
     const size_t at = kCodHeader + kCodEntry * static_cast<size_t>(unit);
     rec.x = codReader.I16(at + 2) * tw;
     rec.y = codReader.I16(at + 4) * th;
+    rec.scrollX = &viewX_;
+    rec.scrollY = &viewY_;
   };
 
   // 5. Section 0: the layer pages.

@@ -234,6 +234,19 @@ TEST_F(MapLoadTest, TheViewCentresOnTheFirstOwnUnitThatCanAct) {
   EXPECT_EQ(gScene.GetViewY(), 240);
 }
 
+// Party units and the map's own units follow the view like the pages and
+// the chests: without it they would stay where the view started.
+TEST_F(MapLoadTest, EveryUnitIsDrawnRelativeToTheView) {
+  fx::MapSet m = Basic({{.base = 0, .camp = 3}, {.base = 1, .camp = 2, .group = 3}});
+  party_.Add(7);
+  ASSERT_TRUE(Load(m));
+  ASSERT_EQ(gScene.GetIconCount(), 3);
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    EXPECT_EQ(gScene.GetIcon(i)->GetRecord().scrollX, gScene.GetViewXPtr()) << i;
+    EXPECT_EQ(gScene.GetIcon(i)->GetRecord().scrollY, gScene.GetViewYPtr()) << i;
+  }
+}
+
 TEST_F(MapLoadTest, FreeSlotsTakeTheUnnamedMembersInRosterOrder) {
   party_.Add(7);
   party_.Add(8);
