@@ -1,21 +1,26 @@
 // The sample game's combat files: every description loads without a log
 // line, and an attack with its counterattack plays to the end over them.
-// Run by ctest after the sample game has been built (QIR_SAMPLE_DIR).
+// The data set is the one the tools write next to the program.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "combat_support.h"
 #include "engine/settings.h"
+
+#ifndef QIR_GAME_DIR
+#define QIR_GAME_DIR ""
+#endif
 
 namespace {
 
 class CombatSample : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* dir = std::getenv("QIR_SAMPLE_DIR");
-    if (dir == nullptr) GTEST_SKIP() << "QIR_SAMPLE_DIR is not set (ctest builds the sample first)";
+    const std::string dir = QIR_GAME_DIR;
+    ASSERT_TRUE(std::filesystem::exists(dir + "/Scene.dat")) << "the sample game is built with the tools";
     qt::HarnessOptions o;
     o.writeData = false;
     h = std::make_unique<qt::Harness>(o, dir);
