@@ -11,9 +11,11 @@
 #include <map>
 
 #include "battle/cursor.h"
+#include "battle/damage_numbers.h"
 #include "battle/entry_points.h"
 #include "battle/scene.h"
 #include "combat/combat.h"
+#include "combat/easyani.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
 #include "data/flagmap.h"
@@ -54,7 +56,9 @@ void ResetAllForTests() {
   ResetFont();
   gMoviePlayer.Reset();
   gCombat.Reset();
+  gEasyAni.Reset();
   gScene.Reset();
+  gDamageNumbers.Reset();
   gCursor.ResetForTests();
   gSceEve.Reset();
   ResetBattleEntries();

@@ -2,7 +2,9 @@
 // registering the map's pages, units, chests, cursor and pools.
 #include <array>
 
+#include "battle/border_mask.h"
 #include "battle/cursor.h"
+#include "battle/damage_numbers.h"
 #include "battle/entry_points.h"
 #include "battle/scene.h"
 #include "data/chest.h"
@@ -59,18 +61,21 @@ void clScene::EnterDrawList() {
     ++settle_;
     return;
   }
-  if (freeze_ != 0) return;
-  for (auto& layer : layers_) layer->EnterDrawList();
-  for (auto& chest : chests_) chest->EnterDrawList();
-  for (auto& icon : icons_) icon->EnterDrawList();
-  gCursor.EnterDrawList();
-  gEffectPool.EnterDrawList();
-  gColorBoxPool.EnterDrawList();
-  // The unit panel shows over the map while the player looks at it or aims.
-  const clProcess* current = gEngine.GetProcess();
-  if (current == this || battle_entry::IsTargetSelection(current) || battle_entry::IsChoosingDestination(current)) {
-    gEngine.AddDraw(this, kPanelDepth);
+  if (freeze_ == 0) {
+    for (auto& layer : layers_) layer->EnterDrawList();
+    for (auto& chest : chests_) chest->EnterDrawList();
+    for (auto& icon : icons_) icon->EnterDrawList();
+    gCursor.EnterDrawList();
+    gEffectPool.EnterDrawList();
+    gColorBoxPool.EnterDrawList();
+    gEngine.AddDraw(&gBorderMask, clBorderMask::kDepth);
+    // The unit panel shows over the map while the player looks at it or aims.
+    const clProcess* current = gEngine.GetProcess();
+    if (current == this || battle_entry::IsTargetSelection(current) || battle_entry::IsChoosingDestination(current)) {
+      gEngine.AddDraw(this, kPanelDepth);
+    }
   }
+  gDamageNumbers.EnterDrawList();
 }
 
 void clScene::PostUpdate() {
@@ -82,6 +87,7 @@ void clScene::PostUpdate() {
     gColorBoxPool.PostUpdate();
     for (clAni& bank : gSts) bank.Step(1, 1);
   }
+  gDamageNumbers.PostUpdate();
   freeze_ = 0;
   inputLock_ = 0;
 }

@@ -51,8 +51,9 @@ void clCombat::Start(const CombatRecord* record) {
     return;
   }
   if (record->kind == 1 || record->kind == 2 || record->kind == 7) {
-    // The quick map animation holds the caller's record itself.
-    if (!gEasyAni.Open(const_cast<CombatRecord*>(record))) gEngine.SetProcess(record->returnScreen);
+    // The quick map animation holds the caller's record itself; when it
+    // cannot start, the caller stays current.
+    gEasyAni.Open(const_cast<CombatRecord*>(record));
     return;
   }
   if (record->targetCount < 1 || record->targetCount > CombatRecord::kMaxTargets) {

@@ -299,11 +299,6 @@ void clEngine::SetTransitionState(std::shared_ptr<const Bytes> file, int32_t fra
   transitionNext_ = 0;
 }
 
-void clEngine::DrawTransitionFrame(int32_t) {
-  // The transition painter draws file frame `frame` over gScreen from the
-  // snapshot; until transitions play, only the frame counter advances.
-}
-
 void clEngine::OnKeyDown(int32_t key) {
   if (clProcess* p = GetProcess()) p->OnKeyDown(key);
 }

@@ -74,8 +74,9 @@ class clEngine {
   int32_t GetTransitionNextFrame() const { return transitionNext_; }
   void SetTransitionState(std::shared_ptr<const Bytes> file, int32_t frameCount);
   const Bytes* GetTransitionFile() const { return transitionFile_.get(); }
-  // Loads a transition file ("Data" folder) to play over the next frames;
-  // true when it started. Nothing plays until transitions are built.
+  // Loads a transition file ("Data" folder) to play over the next frames and
+  // takes the snapshot of the last picture; false (with a log line) when the
+  // file is missing.
   bool LoadTransition(const char* name);
 
   // Frees everything the start acquired, in a fixed order (music, transition,

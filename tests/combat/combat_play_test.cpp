@@ -24,7 +24,7 @@ TEST_F(Roads, OtherKindsApplyNothingAtTheEnd) {
   s.targets = {Target(1, {7})};
   Use(s);
   ASSERT_TRUE(w.Play({SceneWorld::Stream({1})}));
-  // The quick map animation cannot start yet: the return screen takes over.
+  // Without its quick animation bank the return screen takes over.
   EXPECT_EQ(RunToEnd(), 1);
   EXPECT_EQ(w.HP(1), 50);
 }
@@ -94,11 +94,12 @@ TEST_F(StartRecord, QuickKindsLoadNothing) {
     CombatRecord r = Rec(kind);
     r.sceneName[0] = 'X';  // a missing file would be reported
     gCombat.Start(&r);
-    EXPECT_EQ(GetLogLine(0), "");
+    // Only the quick animation's bank is looked for; without it the caller stays.
+    EXPECT_EQ(GetLogLine(0), "找不到圖檔:EasyAni\\.sf2");
+    EXPECT_EQ(GetLogLine(1), "");
     EXPECT_EQ(gCombat.GetFileCount(), 0);
     EXPECT_STREQ(gCombat.GetTransitionName(), "");
-    // The quick map animation does not start yet: the return screen takes over.
-    EXPECT_EQ(gEngine.GetProcess(), &w.back);
+    EXPECT_EQ(gEngine.GetProcess(), &caller);
     EXPECT_EQ(w.HP(1), 50);
   }
 }

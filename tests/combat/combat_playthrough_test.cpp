@@ -9,6 +9,7 @@
 #include "engine/keyinput.h"
 #include "engine/random.h"
 #include "engine/settings.h"
+#include "fixtures/transition_builder.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ class AttackPlayThrough : public ::testing::Test {
     c.layers = {fx::CaiLayer{"開始", 0, 500, "停留", 0, 0, 400, 200}, fx::CaiLayer{"開始", 1, 400, "停留", 0, 0, 100, 200}};
     w.Put("ComTxt", "Att005.CAI", fx::BuildCai(c));
     w.Put("ComTxt", "fgb004.CAI", fx::BuildCai(c));
+    // The transitions the scenes open with (one frame, painting nothing).
+    fx::FbxFrame skip{4, 1, fx::FbxSkip(4)};
+    for (const char* t : {"L1.fbx", "R1.fbx"}) w.Put("Data", t, fx::BuildTransition({skip}));
   }
 
   CombatRecord Rolled(int32_t goblinHP, bool slowingBlow, const std::vector<int32_t>& draws) {
