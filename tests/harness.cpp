@@ -42,6 +42,11 @@
 #include "fixtures/archive_builder.h"
 #include "png_writer.h"
 #include "town/city.h"
+#include "town/city_fade.h"
+#include "town/city_option.h"
+#include "town/entry_points.h"
+#include "town/newgame.h"
+#include "town/title.h"
 
 namespace qt {
 
@@ -63,7 +68,11 @@ void ResetAllForTests() {
   gSceEve.Reset();
   ResetBattleEntries();
   gCity.Reset();
-  gCity.Reset();
+  gCityOption.Reset();
+  gCityFade.Reset();
+  gTitle.Reset();
+  gNewGame.Reset();
+  ResetTownEntries();
   gMessage.Reset();
   dt::ResetTables();
   ClearLog();

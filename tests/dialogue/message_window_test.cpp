@@ -193,6 +193,7 @@ TEST_F(MessageWindowTest, EscapeHeldFastForwards) {
 
 TEST_F(MessageWindowTest, BadNumberLeavesTheCallerCurrent) {
   LoadTexts({"一"});
+  gCity.SetRunning(1);  // a refused message leaves the town's script running
   gMessage.Show(1, &town_);
   gMessage.Show(-1, &town_);
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"不正確的訊息編號:1(Max 1)", "不正確的訊息編號:-1(Max 1)"}));
@@ -212,6 +213,7 @@ TEST_F(MessageWindowTest, MissingFaceIsNamedInTheLog) {
 
 TEST_F(MessageWindowTest, FirstShowWithoutAScreenDoesNothing) {
   LoadTexts({"一 CW"});
+  gCity.SetRunning(1);  // a refused message leaves the town's script running
   gMessage.Show(0, nullptr);
   EXPECT_EQ(gEngine.GetProcess(), &town_);
   EXPECT_TRUE(gMessage.IsFinished());
