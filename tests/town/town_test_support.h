@@ -31,11 +31,14 @@ class TownTest : public ::testing::Test {
   virtual void ChangeTables(fx::TableFiles&) {}
   // The identity font, for tests that read drawn text.
   virtual bool WantFont() { return false; }
+  // Runs after the harness is made and before the engine starts (media fakes).
+  virtual void BeforeStart() {}
 
   void SetUp() override {
     qt::HarnessOptions options;
     options.writeData = false;
     h_ = std::make_unique<qt::Harness>(options);
+    BeforeStart();
     std::vector<qt::ExtraMember> extra;
     if (WantFont()) {
       fx::FontBuilder font;

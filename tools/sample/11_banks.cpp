@@ -13,6 +13,7 @@
 
 #include "fixtures/sf2_builder.h"
 #include "sample_set.h"
+#include "sample/town_frames.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ fx::Sf2Bank StatusBank(int kind) {
 // The first battle interface bank holds the digit sets of the number
 // drawer at frames 76 (small), 86 (small, red: low values), 96 (medium),
 // 132 (large) and 152 (large, red).
-fx::Sf2Bank WbarBank(int n) {
+fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = 16;
   std::vector<int> markers;
@@ -379,7 +380,14 @@ fx::Sf2Bank WbarBank(int n) {
       frameSprite[53 + k] = AddCanvas(b, pause);
     }
   }
-  for (int k = 0; k < 200; ++k) AddFrame(b, frameSprite[k], 0, 0);
+  for (int k = 0; k < 200; ++k) {
+    // The third bank's frames 91-109 are the new-game screen's pictures.
+    if (n == 3 && k >= 91 && k <= 109) {
+      sample::AddNewGameFrame(b, k, s);
+    } else {
+      AddFrame(b, frameSprite[k], 0, 0);
+    }
+  }
   return b;
 }
 
@@ -398,7 +406,7 @@ const sample::Register reg("11_banks", [](sample::SampleSet& s) {
   }
   for (int i = 1; i <= 3; ++i) {
     std::snprintf(name, sizeof name, "wbar%d.sf2", i);
-    Add(s, name, WbarBank(i));
+    Add(s, name, WbarBank(i, s));
   }
   Add(s, "Icom.sf2", PortraitBank(32, 200, true));
   Add(s, "Mouse.sf2", MouseBank());

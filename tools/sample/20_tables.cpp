@@ -16,7 +16,8 @@ using fx::Bytes;
 
 // Person ids (base record numbers); names follow the same order.
 enum Person { kRyan, kLisa, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kRyanPaladin, kLisaSage, kPersonCount };
-const std::vector<std::string> kNames = {"雷恩", "莉莎", "格雷", "米亞", "哥布林", "骷髏兵", "暗黑騎士", "雷恩", "莉莎"};
+const std::vector<std::string> kNames = {"卡爾．范恩斯", "艾希莉．德溫", "格雷", "米亞",    "哥布林",
+                                         "骷髏兵",       "暗黑騎士",     "卡爾．范恩斯", "艾希莉．德溫"};
 
 enum Class { kSwordsman, kMage, kKnight, kArcher, kMonster, kUndead, kPaladin, kSage };
 enum Category { kSwords = 1, kStaves = 2, kBows = 3, kLightArmour = 4, kHeavyArmour = 5, kRobes = 6, kRings = 7 };

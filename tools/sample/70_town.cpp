@@ -1,0 +1,319 @@
+// The sample game's title screen, new-game pictures and first towns: the
+// animated title "Title.sf2" with its four menu rows written in the sample
+// font, frames 91-109 of the third battle interface bank for the new-game
+// screen, and towns 7 (the first protagonist) and 20 (the second) with their
+// backgrounds, scripts and town 20's texts.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixtures/font_builder.h"
+#include "fixtures/message_builder.h"
+#include "fixtures/sf2_builder.h"
+#include "fixtures/town_assembler.h"
+#include "../sample_set.h"
+#include "town_frames.h"
+
+namespace {
+
+using fx::Bytes;
+
+uint16_t Rgb(int r, int g, int b) {
+  return static_cast<uint16_t>((std::clamp(r, 0, 31) << 10) | (std::clamp(g, 0, 31) << 5) | std::clamp(b, 0, 31));
+}
+
+struct Canvas {
+  int w, h;
+  std::vector<uint16_t> px;
+  Canvas(int width, int height, uint16_t fill = 0) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
+  void Put(int x, int y, uint16_t c) {
+    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
+  }
+  void Fill(int x, int y, int rw, int rh, uint16_t c) {
+    for (int j = y; j < y + rh; ++j)
+      for (int i = x; i < x + rw; ++i) Put(i, j, c);
+  }
+  void Disc(int cx, int cy, int r, uint16_t c) {
+    for (int y = cy - r; y <= cy + r; ++y)
+      for (int x = cx - r; x <= cx + r; ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) Put(x, y, c);
+  }
+};
+
+// Text in the sample font (24 x 24 glyphs), scaled by an integer factor.
+class Writer {
+ public:
+  explicit Writer(const sample::SampleSet& s) {
+    const auto it = s.archives.find("Data");
+    if (it == s.archives.end()) return;
+    for (const fx::ArchiveMember& m : it->second)
+      if (m.name == "WORD.FNT") font_ = &m.data;
+  }
+  // Returns the width written.
+  int Write(Canvas& c, int x, int y, const std::string& text, uint16_t colour, int scale = 1,
+            uint16_t shadow = 0) const {
+    int pen = x;
+    for (size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<uint8_t>(text[i]);
+      int glyph = lead, width = 14;
+      if (lead >= 0xA1 && i + 1 < text.size()) {
+        glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
+        width = 24;
+        i += 2;
+      } else {
+        i += 1;
+      }
+      if (shadow != 0) Glyph(c, pen + scale, y + scale, glyph, width, shadow, scale);
+      Glyph(c, pen, y, glyph, width, colour, scale);
+      pen += width * scale;
+    }
+    return pen - x;
+  }
+
+ private:
+  void Glyph(Canvas& c, int x, int y, int glyph, int width, uint16_t colour, int scale) const {
+    if (font_ == nullptr) return;
+    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
+    if (base + fx::kGlyphBytes > font_->size()) return;
+    for (int row = 0; row < fx::kGlyphRows; ++row)
+      for (int col = 0; col < width; ++col)
+        if ((*font_)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8)))
+          c.Fill(x + col * scale, y + row * scale, scale, scale, colour);
+  }
+  const Bytes* font_ = nullptr;
+};
+
+int AddPictureSprite(fx::Sf2Bank& b, const Canvas& c) { return b.AddPicture(c.w, c.h, c.px); }
+
+// ---- Title
+
+constexpr int kMenuLeft = 245, kMenuTop = 320, kRowHeight = 30;
+const char* const kMenuRows[4] = {"新的遊戲", "讀取進度", "繼續戰鬥", "結束遊戲"};
+
+Canvas TitleBackground(const Writer& w) {
+  Canvas c(640, 480);
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, Rgb(1 + y / 40, 2 + y / 30, 8 + y / 24));
+  // Hills and a castle against the sky.
+  for (int x = 0; x < 640; ++x) {
+    const int hill = 360 + static_cast<int>(30 * std::sin(x / 70.0) + 14 * std::sin(x / 23.0));
+    c.Fill(x, hill, 1, 480 - hill, Rgb(2, 6, 4));
+  }
+  c.Fill(440, 250, 90, 110, Rgb(3, 3, 6));
+  for (int k = 0; k < 5; ++k) c.Fill(440 + k * 20, 238, 10, 12, Rgb(3, 3, 6));
+  c.Fill(470, 200, 30, 50, Rgb(3, 3, 6));
+  c.Fill(480, 290, 10, 16, Rgb(28, 24, 10));
+  c.Disc(110, 90, 30, Rgb(29, 28, 22));
+  c.Disc(122, 84, 26, Rgb(2, 3, 10));  // a crescent
+  // The name of the sample game.
+  w.Write(c, 170, 120, "Qir", Rgb(30, 26, 12), 4, Rgb(8, 4, 2));
+  w.Write(c, 190, 230, "範例遊戲", Rgb(24, 24, 28), 1, Rgb(2, 2, 4));
+  // The menu's plate.
+  for (int r = 0; r < 4; ++r) c.Fill(kMenuLeft, kMenuTop + r * kRowHeight + 2, 146, kRowHeight - 4, Rgb(3, 4, 9));
+  return c;
+}
+
+// The four rows with row `cursor` lit at highlight step `step` (0-2).
+Canvas MenuRows(const Writer& w, int cursor, int step) {
+  Canvas c(160, 128);
+  for (int r = 0; r < 4; ++r) {
+    const bool lit = r == cursor;
+    const uint16_t colour = lit ? Rgb(20 + 5 * step, 18 + 5 * step, 8 + 4 * step) : Rgb(16, 16, 18);
+    if (lit) c.Fill(0, r * kRowHeight + 2, 146, kRowHeight - 4, Rgb(6 + 3 * step, 4 + 2 * step, 2));
+    w.Write(c, 25, r * kRowHeight + 3, kMenuRows[r], colour, 1, lit ? Rgb(1, 1, 1) : 0);
+  }
+  return c;
+}
+
+Bytes Title(const Writer& w) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  const int back = AddPictureSprite(b, TitleBackground(w));
+  Canvas star(16, 16);
+  star.Fill(7, 2, 2, 12, Rgb(31, 31, 24));
+  star.Fill(2, 7, 12, 2, Rgb(31, 31, 24));
+  star.Fill(6, 6, 4, 4, Rgb(31, 31, 31));
+  const int sparkle = AddPictureSprite(b, star);
+  // Frames 0-19: a shooting star crossing the sky.
+  for (int f = 0; f < 20; ++f) {
+    fx::Sf2Frame frame;
+    frame.delay = 3;
+    frame.parts.push_back({.sprite = back});
+    frame.parts.push_back({.sprite = sparkle, .x = 40 + 28 * f, .y = 40 + 6 * f});
+    b.AddFrame(frame);
+  }
+  // Frames 20-31: row r at highlight step s is frame 20 + 3 r + s.
+  for (int r = 0; r < 4; ++r)
+    for (int s = 0; s < 3; ++s) b.AddSpriteFrame(AddPictureSprite(b, MenuRows(w, r, s)), kMenuLeft, kMenuTop, 1);
+  return fx::BuildSf2(b);
+}
+
+// ---- New game: frames 91-109 of the third battle interface bank, drawn at
+// the view's corner: 91 the screen, 92-93 the chosen side's banner, 94-103
+// the stage under each protagonist (five steps each), 104-109 the caption
+// that brightens above step 1.
+void NewGameFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
+  if (frame == 91) {
+    Canvas screen(640, 480);
+    for (int y = 0; y < 480; ++y) screen.Fill(0, y, 640, 1, Rgb(4 + y / 60, 3 + y / 80, 6 + y / 50));
+    screen.Fill(0, 0, 640, 4, Rgb(26, 22, 10));
+    screen.Fill(0, 476, 640, 4, Rgb(26, 22, 10));
+    screen.Fill(230, 12, 180, 36, Rgb(2, 2, 4));
+    b.AddSpriteFrame(AddPictureSprite(b, screen), 0, 0);
+  } else if (frame <= 93) {
+    const int choice = frame - 92;
+    Canvas banner(320, 32);
+    banner.Fill(0, 0, 320, 32, choice == 0 ? Rgb(4, 8, 20) : Rgb(20, 4, 18));
+    w.Write(banner, 112, 4, "選擇主角", Rgb(28, 28, 28));
+    b.AddSpriteFrame(AddPictureSprite(b, banner), choice == 0 ? 320 : 0, 432);
+  } else if (frame <= 103) {
+    const int choice = (frame - 94) / 5, step = (frame - 94) % 5;
+    Canvas stage(160, 32);
+    const int glow = 6 + 5 * step;
+    stage.Fill(0, 0, 160, 32, choice == 0 ? Rgb(2, glow / 2, glow) : Rgb(glow, 2, glow / 2 + 4));
+    b.AddSpriteFrame(AddPictureSprite(b, stage), choice == 0 ? 400 : 80, 380);
+  } else {
+    // 102 + 3 x choice + step for steps 2-4.
+    const int choice = (frame - 104) / 3, step = (frame - 104) % 3 + 2;
+    Canvas caption(256, 32);
+    const int v = 10 + 7 * (step - 2);
+    w.Write(caption, 4, 4, choice == 0 ? "劍士 按確定出發" : "魔導士 按確定出發", Rgb(v, v, v));
+    b.AddSpriteFrame(AddPictureSprite(b, caption), 192, 100);
+  }
+}
+
+// ---- Towns
+
+Canvas TownPicture(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
+  Canvas c(640, 480);
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, y < 260 ? sky : ground);
+  for (int k = 0; k < 5; ++k) {
+    const int x = 30 + k * 125 + (seed * 37 + k * 17) % 30, h = 90 + (seed * 13 + k * 29) % 60;
+    c.Fill(x, 260 - h, 100, h + 20, wall);
+    c.Fill(x - 10, 250 - h, 120, 14, Rgb(16, 6, 4));  // roof
+    c.Fill(x + 40, 240, 20, 40, Rgb(6, 4, 2));         // door
+    c.Fill(x + 15, 280 - h, 16, 16, Rgb(26, 24, 10));  // window
+  }
+  c.Fill(0, 380, 640, 20, Rgb(14, 12, 8));  // the road
+  return c;
+}
+
+Bytes Background(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 32;
+  const int picture = AddPictureSprite(b, TownPicture(sky, ground, wall, seed));
+  Canvas lamp(32, 32);
+  lamp.Disc(16, 16, 10, Rgb(31, 26, 8));
+  Canvas dim(32, 32);
+  dim.Disc(16, 16, 8, Rgb(24, 18, 6));
+  const int bright = AddPictureSprite(b, lamp), low = AddPictureSprite(b, dim);
+  for (int f = 0; f < 2; ++f) {
+    fx::Sf2Frame frame;
+    frame.delay = 8;
+    frame.parts.push_back({.sprite = picture});
+    frame.parts.push_back({.sprite = f == 0 ? bright : low, .x = 300, .y = 330});
+    b.AddFrame(frame);
+  }
+  return fx::BuildSf2(b);
+}
+
+// Town 7 (its texts come with the message step): the village greets the
+// first protagonist, the chief asks whether to set out, and the square's
+// menu sends the party to battle map 1.
+const char* const kTown07 = R"(
+scene 0
+ music 1
+ bg 村莊
+ join 0 1 0 5 -1
+ money 500
+ say 0 face 0 1
+ say 1 face 0 0
+ask:
+ say 2 face 2 0
+ answer 1
+  say 3 face 2 2
+  say 4 face 2 2
+  say 5 face 2 2
+  say 6 face 2 0
+  goto ask
+ endanswer
+ setflag 序章完成 1
+ tint 16 4 20000000 12
+ enter 1
+scene 1
+ bg 廣場
+ tint 4 16 20000000 12
+menu:
+ option 3
+  choice 出發 無
+  choice 打聽消息 無
+  choice 去黑石城 第一戰勝利
+ case 1
+  say 7 face 2 1
+  say 8 face 0 2
+ endoption
+ case 2
+  say 7 face 2 0
+ endoption
+ case 0
+  music 2
+  battle 1
+ endoption
+ goto menu
+)";
+
+const std::vector<std::string> kTown20Texts = {
+    "這裡是港口。 NAME 16 ，今天的風很平靜。 CW",
+    "莉莎：休息一下吧，魔力恢復了。 CW",
+    "船長：北方的森林出現了魔物，你要去看看嗎？ CW",
+};
+
+// Town 20: the harbour of the second protagonist.
+const char* const kTown20 = R"(
+scene 0
+ music 1
+ bg 港口
+ join 1 1 2 7 -1
+ money 300
+ say 0 face 1 0
+ setflag 序章完成 1
+menu:
+ option 3
+  choice 出發 無
+  choice 休息 無
+  choice 聽船長說話 無
+ case 1
+  tint 16 0 20000000 25
+  say 1 face 1 1
+  tint 0 16 20000000 25
+ endoption
+ case 2
+  say 2 face 3 0
+ endoption
+ case 0
+  music 2
+  battle 1
+ endoption
+ goto menu
+)";
+
+const sample::Register reg("70_town", [](sample::SampleSet& s) {
+  const Writer w(s);
+  s.Add("Data", "Title.sf2", Title(w));
+
+  s.Add("City", "村莊.sf2", Background(Rgb(12, 18, 28), Rgb(8, 14, 6), Rgb(22, 18, 12), 1));
+  s.Add("City", "廣場.sf2", Background(Rgb(20, 14, 10), Rgb(12, 12, 10), Rgb(18, 16, 16), 2));
+  s.Add("City", "港口.sf2", Background(Rgb(10, 20, 28), Rgb(4, 10, 22), Rgb(20, 20, 22), 3));
+  s.Add("City", "City07.dat", fx::AssembleTown(kTown07));
+  s.Add("City", "City20.dat", fx::AssembleTown(kTown20));
+  s.Add("City", "City20.txt", fx::BuildMessageText(kTown20Texts));
+});
+
+}  // namespace
+
+namespace sample {
+
+void AddNewGameFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) { NewGameFrame(bank, frame, Writer(s)); }
+
+}  // namespace sample
