@@ -7,6 +7,8 @@
 // quick map animation instead.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@
 #include "engine/numtemplate.h"
 #include "engine/process.h"
 #include "engine/sprite.h"
+
+class clColorBox;
 
 // One animated layer of a scene: a sprite with its start and end behaviour.
 class clComLayer : public clProcess {
@@ -214,6 +218,31 @@ class clCombat : public clProcess {
   const AttackResultRecord* Result(int32_t t) const;
   clComLayer* OwnerLayer(const CommandSlot& s);
   void ExecMotion(CommandSlot& s, bool camera, bool relative);
+
+  // --- Effect commands (files effects_*.cpp). ---
+  // The target of an effect command, looked up by id at every step: a panel,
+  // or a layer's or background piece's sprite.
+  struct EffectTarget {
+    clComLayer* layer = nullptr;
+    clSprite* sprite = nullptr;
+    clComPanel* panel = nullptr;
+    bool Found() const { return sprite != nullptr || panel != nullptr; }
+  };
+  EffectTarget FindEffectTarget(int32_t id);
+  void SetTargetEffect(const EffectTarget& t, int32_t index, intptr_t value, int32_t mode);
+  // True when the slot's code is an effect command (run one step).
+  bool ExecEffect(CommandSlot& s);
+  void ExecShake(CommandSlot& s, bool camera);
+  void ExecColourEffect(CommandSlot& s);
+  void ExecShapeEffect(CommandSlot& s);
+  void ExecAfterimage(CommandSlot& s);
+  void ExecScreenEffect(CommandSlot& s);
+  // A box over the visible area at depth p0 x 100, shown `living` frames;
+  // its pool number (kept in the slot), -1 when none is free.
+  int32_t AddScreenBox(CommandSlot& s, int32_t colour, int32_t drawMode, int32_t living,
+                       std::initializer_list<int32_t> params);
+  // The slot's own box while it lasts, else null.
+  clColorBox* OwnBox(const CommandSlot& s);
 
   CombatRecord record_{};
   int32_t cameraX_ = 0, cameraY_ = 0;

@@ -333,8 +333,38 @@ void clCombat::ExecCommand(int32_t index) {
       return;
     }
     default:
-      // Drawing effects and codes without a meaning end at their first step.
-      s.active = 0;
+      // Codes without a meaning end at their first step.
+      if (!ExecEffect(s)) s.active = 0;
       return;
+  }
+}
+
+bool clCombat::ExecEffect(CommandSlot& s) {
+  switch (s.code) {
+    case combatcmd::kShakeCamera: ExecShake(s, true); return true;
+    case combatcmd::kShakeTarget: ExecShake(s, false); return true;
+    case combatcmd::kAfterimage: ExecAfterimage(s); return true;
+    case combatcmd::kColourCycle:
+    case combatcmd::kColourFlash:
+    case combatcmd::kColourFade:
+    case combatcmd::kColourLight: ExecColourEffect(s); return true;
+    case combatcmd::kWave:
+    case combatcmd::kSplit:
+    case combatcmd::kLineDeform:
+    case combatcmd::kResize:
+    case combatcmd::kFlipH:
+    case combatcmd::kFlipV:
+    case combatcmd::kFlipD:
+    case combatcmd::kWindow:
+    case combatcmd::kRotate:
+    case combatcmd::kMosaic: ExecShapeEffect(s); return true;
+    case combatcmd::kScreenFlash:
+    case combatcmd::kScreenFade:
+    case combatcmd::kScreenLight:
+    case combatcmd::kScreenCycle:
+    case combatcmd::kSaveScreen:
+    case combatcmd::kScreenMosaic:
+    case combatcmd::kZoomScreen: ExecScreenEffect(s); return true;
+    default: return false;
   }
 }

@@ -1,5 +1,7 @@
 #include "combat/companel.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +52,7 @@ void clComPanel::ResetForTests() {
   offsetX_ = offsetY_ = 0;
   hpShare_ = mpShare_ = 0;
   effectMode_ = scaledW_ = scaledH_ = scaleCenterX_ = scaleCenterY_ = 0;
+  effectParams_.fill(0);
   hp_ = maxHp_ = mp_ = maxMp_ = hpChange_ = mpChange_ = 0;
   sideFlag_ = 0;
   unit_ = nullptr;
@@ -135,5 +138,53 @@ void clComPanel::PostUpdate() {
     p.x += p.stepX;
     p.y += p.stepY;
     if (--p.framesLeft < 0) p.active = 0;
+  }
+}
+
+namespace {
+// Draw layout by side flag: the draw point's x shift, the frame of the panel
+// frame and overlay, the first frames of the HP and MP bars, and the x of the
+// HP, MP, level and pop-up numbers.
+struct PanelColumn {
+  int32_t shift, frame, hpBar, mpBar, hpX, mpX, levelX, popupX;
+};
+constexpr PanelColumn kColumns[2] = {{0, 0, 0, 191, 140, 126, 151, 60}, {-320, 1, 330, 521, 436, 471, 482, 566}};
+constexpr int32_t kRaise = 360, kHpY = 426, kMpY = 447, kLevelY = 378, kPopupY = 400;
+constexpr int32_t kBarFrames = 190;
+
+int32_t BarFrame(int32_t goal, int32_t max) {
+  if (max <= 0) return 0;
+  return static_cast<int32_t>(std::clamp<int64_t>(kBarFrames - int64_t{goal} * kBarFrames / max, 0, kBarFrames));
+}
+}  // namespace
+
+void clComPanel::Draw() {
+  clImage* dst = dst_ != nullptr ? dst_ : &gScreen;
+  const PanelColumn& col = kColumns[sideFlag_ != 0 ? 1 : 0];
+  const int64_t camX = cameraX_ != nullptr ? *cameraX_ : 0, camY = cameraY_ != nullptr ? *cameraY_ : 0;
+  const int64_t px = int64_t{offsetX_} - camX + x_ + col.shift, py = int64_t{offsetY_} - camY + y_ - kRaise;
+  if (px < INT32_MIN / 2 || px > INT32_MAX / 2 || py < INT32_MIN / 2 || py > INT32_MAX / 2) return;
+  const int32_t x = static_cast<int32_t>(px), y = static_cast<int32_t>(py);
+  const EffectParams none{};
+  gWbar[2].DrawFrame(dst, x, y, col.frame, none, 0, false);
+  const int32_t hpGoal = GetHPGoal(), mpGoal = GetMPGoal();
+  gWbar[1].DrawFrame(dst, x, y, col.hpBar + BarFrame(hpGoal, maxHp_), none, 0, false);
+  DrawNumber(dst, x + col.hpX, y + kHpY, shownHp_, shownHp_ > maxHp_ / 4 ? 12 : 22, 11, "%06d", 0, none);
+  gWbar[1].DrawFrame(dst, x, y, col.mpBar + BarFrame(mpGoal, maxMp_), none, 0, false);
+  DrawNumber(dst, x + col.mpX, y + kMpY, mpGoal, mpGoal > maxMp_ / 4 ? 12 : 22, 11, "%04d", 0, none);
+  const int32_t level = unit_ != nullptr ? unit_->GetData(9) : 1;
+  DrawNumber(dst, x + col.levelX, y + kLevelY, level, 2, 16, "%02d", 0, none);
+  gWbar[0].DrawFrame(dst, x, y, col.frame, none, 0, false);
+  for (const Popup& p : popups_) {
+    if (p.active == 0) continue;
+    DrawNumber(dst, x + col.popupX + p.x, y + kPopupY + p.y, p.value, p.firstDigit, 16, "%d", 0, none);
+  }
+}
+
+void clComPanel::SetEffect(int32_t index, intptr_t value, int32_t mode) {
+  if (mode >= 0) effectMode_ = mode;
+  if (index >= 0 && index < kEffectParams) effectParams_[static_cast<size_t>(index)] = value;
+  if (effectMode_ == 2 && (index == 0 || index == 1)) {
+    (index == 0 ? scaledW_ : scaledH_) = static_cast<int32_t>(value);
   }
 }

@@ -4,6 +4,7 @@
 // scene's commands ask for, and throw up small rising numbers for each change.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/image.h"
@@ -47,8 +48,9 @@ class clComPanel : public clProcess {
   void Update() override;
   void EnterDrawList() override;
   void PostUpdate() override;
-  // The panel's picture comes with the panel drawing; nothing is drawn yet.
-  void Draw() override {}
+  // Frame, bars, numbers, overlay and pop-ups from the battle interface
+  // banks; the effect settings are never drawn.
+  void Draw() override;
 
   void SetVisible(bool shown) { shown_ = shown ? 1 : 0; }
   bool IsShown() const { return shown_ != 0; }
@@ -64,6 +66,22 @@ class clComPanel : public clProcess {
   uint8_t GetSideFlag() const { return sideFlag_; }
   int32_t GetWidth() const { return image_.GetWidth(); }
   int32_t GetHeight() const { return image_.GetHeight(); }
+
+  // Effect settings, kept for the effect commands: index 0-7 sets that
+  // parameter, a mode of 0 or more replaces the mode (-1 keeps it); in mode 2
+  // parameters 0 and 1 are also the scaled width and height.
+  static constexpr int32_t kEffectParams = 8;
+  void SetEffect(int32_t index, intptr_t value, int32_t mode);
+  int32_t GetEffectMode() const { return effectMode_; }
+  intptr_t GetEffectParam(int32_t i) const {
+    return i >= 0 && i < kEffectParams ? effectParams_[static_cast<size_t>(i)] : 0;
+  }
+  int32_t GetScaledWidth() const { return scaledW_; }
+  int32_t GetScaledHeight() const { return scaledH_; }
+  void SetScaleCenter(int32_t x, int32_t y) {
+    scaleCenterX_ = x;
+    scaleCenterY_ = y;
+  }
 
   int32_t GetHP() const { return hp_; }
   int32_t GetMaxHP() const { return maxHp_; }
@@ -97,6 +115,7 @@ class clComPanel : public clProcess {
   clImage* dst_ = nullptr;
   int32_t offsetX_ = 0, offsetY_ = 0;
   int32_t hpShare_ = 0, mpShare_ = 0;
+  std::array<intptr_t, kEffectParams> effectParams_{};
   int32_t effectMode_ = 0, scaledW_ = 0, scaledH_ = 0, scaleCenterX_ = 0, scaleCenterY_ = 0;
   int32_t hp_ = 0, maxHp_ = 0, mp_ = 0, maxMp_ = 0, hpChange_ = 0, mpChange_ = 0;
   uint8_t sideFlag_ = 0;

@@ -229,10 +229,7 @@ void clEngine::Frame() {
   bool locked = false;
   for (int tries = 0; tries < 256 && !locked; ++tries) locked = display_->Lock(moviePlaying, pixels, pitchBytes);
 
-  if (transitionNext_ < transitionCount_) {
-    DrawTransitionFrame(transitionNext_);
-    ++transitionNext_;
-  }
+  StepTransition();
 
   if (drawCount_ >= kMaxDrawEntries) AddLogLine("無法註冊顯示圖檔", 0);
 

@@ -78,6 +78,8 @@ class clEngine {
   // takes the snapshot of the last picture; false (with a log line) when the
   // file is missing.
   bool LoadTransition(const char* name);
+  // The frame's transition step: paints the next file frame over gScreen.
+  void StepTransition();
 
   // Frees everything the start acquired, in a fixed order (music, transition,
   // images, banks, display, colour tables, sound, font). Used at program exit.

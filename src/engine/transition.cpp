@@ -41,3 +41,9 @@ void clEngine::DrawTransitionFrame(int32_t frame) {
   gScreen.DrawRle(&snapshot_, gSettings.tileWidth, gSettings.tileHeight,
                   ByteSpan(transitionFile_->data(), transitionFile_->size()), frame);
 }
+
+void clEngine::StepTransition() {
+  if (transitionNext_ >= transitionCount_) return;
+  DrawTransitionFrame(transitionNext_);
+  ++transitionNext_;
+}
