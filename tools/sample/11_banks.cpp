@@ -338,9 +338,49 @@ fx::Sf2Bank StatusBank(int kind) {
 // The first battle interface bank holds the digit sets of the number
 // drawer at frames 76 (small), 86 (small, red: low values), 96 (medium),
 // 132 (large) and 152 (large, red).
+// Panel pictures, drawn from a panel's draw point: side 0 at (40, 364),
+// side 1 at (420, 364), each 200 x 96, around the level (y 378), HP (426)
+// and MP (447) numbers.
+constexpr int kPanelW = 200, kPanelH = 96, kPanelY = 364;
+constexpr int kPanelX[2] = {40, 420};
+constexpr int kBarW = 150, kBarH = 5, kBarFrames = 191;
+
+// The bars of both sides: frames 0-190 (HP) and 191-381 (MP) for side 0,
+// 330-520 and 521-711 for side 1; frame k of a column is filled
+// (190 - k) / 190 of its width.
+fx::Sf2Bank PanelBars() {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  std::array<std::array<int, kBarW + 1>, 2> fills{};
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int w = 0; w <= kBarW; ++w) {
+      Canvas c(kBarW, kBarH);
+      c.Fill(0, 0, kBarW, kBarH, Rgb(2, 2, 4));
+      c.Fill(0, 0, w, kBarH, kind == 0 ? Rgb(30, 6, 6) : Rgb(6, 12, 31));
+      c.Fill(0, 0, w, 1, kind == 0 ? Rgb(31, 20, 20) : Rgb(20, 24, 31));
+      fills[static_cast<size_t>(kind)][static_cast<size_t>(w)] = AddCanvas(b, c);
+    }
+  }
+  struct Column {
+    int first, kind, x, y;
+  };
+  const Column columns[] = {{0, 0, 65, 404}, {191, 1, 65, 414}, {330, 0, 445, 404}, {521, 1, 445, 414}};
+  std::vector<std::pair<int, std::array<int, 3>>> frames(712, {-1, {0, 0, 0}});
+  for (const Column& col : columns) {
+    for (int k = 0; k < kBarFrames; ++k) {
+      const int w = kBarW * (kBarFrames - 1 - k) / (kBarFrames - 1);
+      frames[static_cast<size_t>(col.first + k)] = {fills[static_cast<size_t>(col.kind)][static_cast<size_t>(w)],
+                                                   {col.x, col.y, 0}};
+    }
+  }
+  for (auto& [sprite, at] : frames) AddFrame(b, sprite < 0 ? fills[0][0] : sprite, at[0], at[1]);
+  return b;
+}
+
 fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = 16;
+  std::array<int, 2> panelSprite{-1, -1};
   std::vector<int> markers;
   for (int k = 0; k < 16; ++k) {
     Canvas c(16, 16);
@@ -350,7 +390,33 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
   }
   std::array<int, 200> frameSprite{};
   for (int k = 0; k < 200; ++k) frameSprite[k] = markers[k % markers.size()];
+  // The combat scenes' status panels: frames 0 and 1 of the first and third
+  // bank are the overlay and the frame of the two panel sides, the second
+  // bank holds the bars.
+  if (n == 2) return PanelBars();
+  if (n == 1 || n == 3) {
+    for (int side = 0; side < 2; ++side) {
+      Canvas c(kPanelW, kPanelH);
+      if (n == 3) {
+        c.Fill(0, 0, kPanelW, kPanelH, Rgb(3, 4, 10));
+        c.Frame(0, 0, kPanelW, kPanelH, side == 0 ? Rgb(28, 12, 10) : Rgb(10, 18, 28), 2);
+      } else {
+        c.Fill(4, 2, kPanelW - 8, 1, Rgb(31, 31, 28));
+        c.Fill(4, kPanelH - 3, kPanelW - 8, 1, Rgb(18, 18, 22));
+      }
+      panelSprite[side] = AddCanvas(b, c);
+    }
+  }
   if (n == 1) {
+    // The panels' digit sets: level, normal, low, and the pop-ups of a HP
+    // loss, an MP gain, a HP gain and an MP loss.
+    const struct {
+      int first;
+      uint16_t colour;
+    } panelSets[] = {{2, Rgb(31, 31, 20)}, {12, Rgb(30, 30, 30)}, {22, Rgb(31, 8, 8)}, {33, Rgb(31, 12, 6)},
+                     {44, Rgb(12, 20, 31)}, {55, Rgb(10, 31, 12)}, {66, Rgb(20, 12, 31)}};
+    for (const auto& set : panelSets)
+      for (int d = 0; d < 10; ++d) frameSprite[set.first + d] = AddCanvas(b, Digit(d, 1, set.colour));
     const struct {
       int first, scale;
       uint16_t colour;
@@ -381,8 +447,10 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
     }
   }
   for (int k = 0; k < 200; ++k) {
-    // The third bank's frames 91-109 are the new-game screen's pictures.
-    if (n == 3 && k >= 91 && k <= 109) {
+    if (k < 2 && panelSprite[k] >= 0) {
+      AddFrame(b, panelSprite[k], kPanelX[k], kPanelY);
+    } else if (n == 3 && k >= 91 && k <= 109) {
+      // The third bank's frames 91-109 are the new-game screen's pictures.
       sample::AddNewGameFrame(b, k, s);
     } else {
       AddFrame(b, frameSprite[k], 0, 0);

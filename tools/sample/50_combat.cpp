@@ -127,7 +127,7 @@ fx::Bytes ActorBank(const Look& look, int32_t strikeMacro) {
   const int swing = AddCanvas(b, Figure(look, -6, -40, false));
   const int strike = AddCanvas(b, Figure(look, 14, 120, false));
   b.AddFrame(OnePart(ready, 0, 0, 8, {-1}));
-  b.AddFrame(OnePart(swing, 0, 0, 5));
+  b.AddFrame(OnePart(swing, 0, 0, 5, {-3}));
   b.AddFrame(OnePart(strike, -40, 0, 8, {-strikeMacro}));
   b.AddFrame(OnePart(ready, -20, 0, 4));
   b.AddFrame(OnePart(ready, 0, 0, 12, {1}));
@@ -216,13 +216,43 @@ Macro StrikeMacro() {
   };
 }
 
-// Macro 2 of shown skills: the spell over the targets with its sound; the
-// hits are the quick map animation's to apply.
-Macro SpellMacro() {
-  return {{"播放目標", {3, 0}}, {"播放音效", {2}}, {"比較參一", {0, 1}}, {"生命修正", {0, -1000}}, {"法力修正", {0, -1000}}};
+// Macro 2 of shown skills: the spell over the targets with its sound and
+// the element's effects (fire: waves, light, a rotating spell with
+// afterimages, a flash and a zoom, the saved screen through the spark; ice:
+// colour cycles, mosaics, a resized spark, flips, a split and a bent actor,
+// a fade); the hits are the quick map animation's to apply.
+Macro SpellMacro(bool fire) {
+  Macro m = {{"播放目標", {3, 0}}, {"播放音效", {2}}, {"比較參一", {0, 1}}, {"生命修正", {0, -1000}},
+             {"法力修正", {0, -1000}}, {"CLEAR", {}}, {"播放目標", {2, 0}}};
+  const Macro fireEffects = {
+      {"波浪抖動", {1, 24, 4, 16}},       {"單色色光", {3, 1000, 2420, 12, -1}}, {"單色色光層", {8, 1000, 1608, 8, 0x7C00}},
+      {"單色閃動層", {8, 1, 2, 6, 0x7FFF}}, {"旋轉目標", {3, 0, 360, 1000, 1500, 32, 32, 12}},
+      {"產生殘影", {3, 6, 2, 10}},         {"縮放畫面", {8, 100110, 100110, 10, 10}},
+      {"儲存背景", {2, 10}},               {"視窗模式", {2, 10}},
+  };
+  const Macro iceEffects = {
+      {"單色循環", {1, -2, 6, 12}},       {"馬賽克", {1, 1004, 1004, 4, 8}}, {"單色循環層", {8, -2, 4, 8}},
+      {"馬賽克層", {8, 6002, 6002, 4, 6}}, {"改變大小", {2, 1500, 1500, 0, 0, 6}}, {"水平翻轉", {0, 2, 2, 8}},
+      {"垂直翻轉", {0, 1, 3, 4}},         {"斜向翻轉", {0, 1, 5, 6}},          {"分割目標", {1, 60, 8, -8, 6}},
+      {"線段變形", {0, 100, 0, 200, 10, 6}}, {"單色透明層", {8, 12, 16, 6, 0}},
+  };
+  for (const auto& c : fire ? fireEffects : iceEffects) m.push_back(c);
+  return m;
 }
 
-fx::CaiSpec Scene(bool spell) {
+// Macro 3 of every scene, at the actor's swing: afterimages of the actor, a
+// camera shake on a critical hit, a blink of a target that is hit and a fade
+// of one that falls.
+Macro SwingMacro() {
+  return {
+      {"產生殘影", {0, 4, 1, 4}},
+      {"比較參六", {0, 1}}, {"震動鏡頭", {6, 4, 3, 0, 8}}, {"CLEAR", {}},
+      {"比較參一", {0, 1}}, {"單色閃動", {1, 1, 1, 8, -1}}, {"CLEAR", {}},
+      {"比較參三", {0, 1}}, {"單色透明", {1, 16, 6, 10, -2}}, {"CLEAR", {}},
+  };
+}
+
+fx::CaiSpec Scene(bool spell, bool fire = false) {
   fx::CaiSpec s;
   s.firstWord = "QIR";
   s.cameraWord = "鏡頭";
@@ -240,9 +270,9 @@ fx::CaiSpec Scene(bool spell) {
       fx::CaiLayer{"移入", 2, 600, "消失", 0, 0, 110, 250},  // 2 the spark
       fx::CaiLayer{"移入", 3, 650, "消失", 0, 0, 80, 220},   // 3 the spell
   };
-  s.opponent = fx::CaiPanel{true, 900, 0, 0, 20, 410};
-  s.own = fx::CaiPanel{true, 900, 0, 0, 420, 410};
-  s.macros = {StartMacro(), spell ? SpellMacro() : StrikeMacro()};
+  s.opponent = fx::CaiPanel{true, 900, 0, 0, 20, 380};
+  s.own = fx::CaiPanel{true, 900, 0, 0, 300, 380};
+  s.macros = {StartMacro(), spell ? SpellMacro(fire) : StrikeMacro(), SwingMacro()};
   return s;
 }
 
@@ -273,7 +303,7 @@ const sample::Register reg("50_combat", [](sample::SampleSet& s) {
   }
   for (const SkillScene& k : kSkillScenes) {
     std::snprintf(name, sizeof name, "S%03d%03d.CAI", k.picture, k.skill);
-    s.Add("ComTxt", name, fx::BuildCai(Scene(!k.attack)));
+    s.Add("ComTxt", name, fx::BuildCai(Scene(!k.attack, k.skill == 0)));
   }
   s.Add("ComAni", "Spark.sf2", BurstBank(Rgb(31, 31, 24), Rgb(31, 22, 4), 96));
   s.Add("ComAni", "Spell.sf2", BurstBank(Rgb(28, 30, 31), Rgb(10, 16, 31), 192));
