@@ -341,10 +341,18 @@ TEST_F(Trace, AStayLayerOnItsLastFrameDoesNotReadItAgain) {
   EXPECT_EQ(gCombat.GetParam(7), 4);
 }
 
-TEST_F(Trace, NamelessCodesAndEffectsFreeTheirSlot) {
+TEST_F(Trace, NamelessCodesFreeTheirSlotEffectsRunTheirFrames) {
   ASSERT_TRUE(w.Play({SceneWorld::Stream({60, 109, 20, 1, 1, 5, 1, 10, 26, 0, 0, 4, 10})}));
   w.h.RunFrames(1);
   EXPECT_EQ(log.Take(), "60() 109() 20(1,1,5,1,10) 26(0,0,4,10)");
+  // The shake and the colour cycle keep their slots: the shake frees its
+  // slot at its tenth step, the cycle puts its mode back at an eleventh.
+  EXPECT_EQ(gCombat.GetActiveSlotCount(), 2);
+  w.h.RunFrames(8);
+  EXPECT_EQ(gCombat.GetActiveSlotCount(), 2);
+  w.h.RunFrames(1);
+  EXPECT_EQ(gCombat.GetActiveSlotCount(), 1);
+  w.h.RunFrames(1);
   EXPECT_EQ(gCombat.GetActiveSlotCount(), 0);
 }
 
