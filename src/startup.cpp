@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/movie.h"
 #include "engine/music.h"
+#include "events/sceeve.h"
 #include "town/city.h"
 
 bool RunGameStartSteps() {
@@ -34,6 +35,9 @@ bool RunGameStartSteps() {
   gScene.SetMenuFrameFlag(0);
   gScene.SetRating(0);
   gScene.SetMoney(0);
+
+  // The battle scene reaches the event runner's turn-event check through its entry.
+  InstallEventEntries();
 
   // 19. Town 0: the title screen.
   gCity.LoadCity(0);

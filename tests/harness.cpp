@@ -16,6 +16,7 @@
 #include "battle/scene.h"
 #include "combat/combat.h"
 #include "combat/easyani.h"
+#include "commands/goalview.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
 #include "data/flagmap.h"
@@ -66,6 +67,7 @@ void ResetAllForTests() {
   gDamageNumbers.Reset();
   gCursor.ResetForTests();
   gSceEve.Reset();
+  gGoalView.Reset();
   ResetBattleEntries();
   gCity.Reset();
   gCityOption.Reset();

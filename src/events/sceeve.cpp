@@ -15,30 +15,44 @@ clSceEve gSceEve;
 
 void clSceEve::Reset() {
   Release();
+  curLine_ = -1;
+  lineCount_ = 0;
+  runEvent_ = runKind_ = 0;
+  runActor_ = runPartner_ = -1;
+  returnScreen_ = nullptr;
+  attacker_ = -1;
+  attackedCount_ = 0;
+  attacked_.fill(0);
   aniOffX_.fill(0);
   aniOffY_.fill(0);
+  paused_.fill(0);
 }
 
 void clSceEve::Release() {
+  curLine_ = 0;
+  lineCount_ = 0;
+  queueHead_ = queueTail_ = 0;
   waiting_ = 0;
   hasFile_ = false;
   eventFile_ = Bytes();
   turnEvents_ = std::vector<TurnEventRecord>();
   mapEvents_ = std::vector<MapEventRecord>();
   ReleaseEventSprites();
+  FreeBanks();
 }
 
 namespace {
 
-// The records of a fixed section, or nullopt when the section is missing.
-// A count that is negative or runs past the image gives no records.
+// The records of a fixed section, or nullopt when the section is missing or
+// its records do not lie inside the file.
 std::optional<std::pair<ByteSpan, int32_t>> FixedSection(ByteSpan file, int32_t s, size_t recordSize) {
   const auto section = GetSection(file, s);
   if (!section) return std::nullopt;
   const int32_t count = section->count;
-  if (count <= 0) return std::make_pair(ByteSpan(), 0);
+  if (count == 0) return std::make_pair(ByteSpan(), 0);
+  if (count < 0) return std::nullopt;
   const auto data = GetSectionData(file, s);
-  if (!data || data->size() / recordSize < static_cast<size_t>(count)) return std::make_pair(ByteSpan(), 0);
+  if (!data || data->size() / recordSize < static_cast<size_t>(count)) return std::nullopt;
   return std::make_pair(*data, count);
 }
 
@@ -147,4 +161,13 @@ void clSceEve::SetAniCood(int32_t n, int32_t x, int32_t y) {
 
 void clSceEve::ReleaseEventSprites() {
   for (clSprite& sprite : eventSprites_) sprite.Release();
+}
+
+const std::shared_ptr<const Bytes>& clSceEve::GetBank(int32_t n) const {
+  static const std::shared_ptr<const Bytes> kNone;
+  return n >= 0 && n < kBankSlots ? banks_[n] : kNone;
+}
+
+void clSceEve::FreeBanks() {
+  for (auto& bank : banks_) bank.reset();
 }
