@@ -135,13 +135,15 @@ class clSceEve : public clProcess {
   void FreeBanks();
 
   // --- Script lines (events/lines.cpp and the command files). ---
+  // Starts the next queued event (current line 0, its line count); false
+  // without an event file or with an empty queue.
+  bool Initial();
   // Runs the running event's current line and moves on by one.
   void ExecLine();
   // Full record length of command id (0-9); 0 for ids without own operands here.
   static size_t LineLength(uint32_t id);
 
  private:
-  bool Initial();
   // Writes "Eve:%d Line:%d <text>" (prefix before it) as the newest log line.
   void LineFault(const char* prefix, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void CmdSystem(const uint8_t* line);
