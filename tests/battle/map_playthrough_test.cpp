@@ -82,6 +82,8 @@ TEST(MapPlaythrough, SampleMapOneScrollsUnderTheCursor) {
   qt::Harness h({.writeData = false}, game);
   ASSERT_TRUE(h.Start());
   h.MouseMove(320, 240);  // the pointer away from the edges
+  // The map's opening event (turn 1) has a play-through of its own.
+  gBattleEntries.checkTurnEvent = nullptr;
   Protagonists party;
   ASSERT_TRUE(gScene.LoadMap(1, party)) << h.Log()[0];
   EXPECT_EQ(gScene.GetLayerCount(), 5);
@@ -164,6 +166,8 @@ class BattleScenePlaythrough : public ::testing::Test {
     h_ = std::make_unique<qt::Harness>(qt::HarnessOptions{.writeData = false}, game_);
     ASSERT_TRUE(h_->Start());
     h_->MouseMove(320, 240);
+    // The map's opening event (turn 1) has a play-through of its own.
+    gBattleEntries.checkTurnEvent = nullptr;
     calls_.clear();
     gBattleEntries.openSystemMenu = [] { calls_.push_back("menu"); };
     gBattleEntries.startMoveSelect = [](int32_t u) { calls_.push_back("move:" + std::to_string(u)); };

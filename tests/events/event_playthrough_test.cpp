@@ -1,0 +1,197 @@
+// Play-through of the sample game's battle events on map 1: the engine started
+// headless on the data set the game carries, the map loaded with the two
+// protagonists, the opening event played with keys, then the map events that
+// the later battle screens raise, up to the victory's town.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/cursor.h"
+#include "battle/party.h"
+#include "battle/scene.h"
+#include "commands/goalview.h"
+#include "data/basedata.h"
+#include "data/flagmap.h"
+#include "data/icon.h"
+#include "data/rangedata.h"
+#include "dialogue/message.h"
+#include "engine/engine.h"
+#include "engine/keyinput.h"
+#include "events/sceeve.h"
+#include "fixtures/sample_map.h"
+#include "fixtures/scene_event_builder.h"
+#include "harness.h"
+#include "town/city.h"
+
+#ifndef QIR_GAME_DIR
+#define QIR_GAME_DIR ""
+#endif
+
+namespace {
+
+class Protagonists : public PartyList {
+ public:
+  Protagonists() {
+    for (int32_t base : {fx::kCastRyan, fx::kCastLisa}) {
+      auto icon = std::make_unique<clIcon>();
+      UnitRecord rec;
+      gBaseData.InitChar(base, 3, &rec.chr);
+      icon->Init(nullptr, rec);
+      members_.push_back(std::move(icon));
+    }
+  }
+  clIcon* FindIcon(int32_t id) override {
+    for (auto& m : members_)
+      if (m->GetCharData()->GetData(attr::kPersonId) == id) return m.get();
+    return nullptr;
+  }
+  int32_t GetIconCount() override { return static_cast<int32_t>(members_.size()); }
+  clIcon* GetIcon(int32_t n) override { return n >= 0 && n < GetIconCount() ? members_[n].get() : nullptr; }
+
+ private:
+  std::vector<std::unique_ptr<clIcon>> members_;
+};
+
+// The background colour of the sample's portrait of base character n (the
+// face builder's formula), drawn 96 x 96 at (80, 264) of the work image.
+uint16_t FaceBackground(int n) {
+  const int r = 3 + n % 4, g = 4 + (n * 3) % 6, b = 10 + (n * 5) % 8;
+  return static_cast<uint16_t>((r << 10) | (g << 5) | b);
+}
+
+class EventRunnerPlaythrough : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string game = QIR_GAME_DIR;
+    ASSERT_TRUE(std::filesystem::exists(game + "/Scene.dat")) << "the sample game is built with the tools";
+    h_ = std::make_unique<qt::Harness>(qt::HarnessOptions{.writeData = false}, game);
+    ASSERT_TRUE(h_->Start());
+    h_->MouseMove(320, 240);  // the pointer away from the edges
+    party_ = std::make_unique<Protagonists>();  // from the tables the start loaded
+  }
+  void TearDown() override { h_.reset(); }
+
+  // Frames until the condition holds, at most cap; false when it never did.
+  template <typename F>
+  bool RunUntil(F done, int cap = 600) {
+    for (int i = 0; i < cap; ++i) {
+      if (done()) return true;
+      h_->RunFrames(1);
+    }
+    return done();
+  }
+  void Enter() {
+    h_->KeyDown(13);
+    h_->RunFrames(1);
+    h_->KeyUp(13);
+  }
+  // The message window pausing at the end of message n's text.
+  bool AtPauseOf(int32_t n) {
+    char text[200];
+    gMessage.GetText(n, text, sizeof text);
+    const std::string first = gMessage.GetShownCount() > 0 ? gMessage.GetShownToken(0) : "";
+    return gEngine.GetProcess() == &gMessage && gMessage.IsPausing() && std::string(text).rfind(first, 0) == 0;
+  }
+  // Plays message n to its pause, checks what shows, and passes it with Enter.
+  void PassMessage(int32_t n, int face, int32_t cursorX, int32_t cursorY) {
+    SCOPED_TRACE("message " + std::to_string(n));
+    ASSERT_TRUE(RunUntil([&] { return AtPauseOf(n); }));
+    EXPECT_EQ(gScreen.GetPixel(80 + 8, 264 + 8), FaceBackground(face));
+    h_->WriteScreenPng("/tmp/pt_" + std::to_string(n) + ".png");
+    if (cursorX >= 0) {
+      EXPECT_EQ(gCursor.GetX(), cursorX);
+      EXPECT_EQ(gCursor.GetY(), cursorY);
+    }
+    Enter();
+    ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() != &gMessage || !gMessage.IsPausing(); }));
+  }
+
+  std::unique_ptr<qt::Harness> h_;
+  std::unique_ptr<Protagonists> party_;
+};
+
+TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineLeaderAndVictory) {
+  const std::vector<std::string> startLog = h_->Log();  // what the start-up wrote
+  ASSERT_TRUE(gScene.LoadMap(1, *party_)) << h_->Log()[0];
+  const auto positions = fx::SampleMap01Positions();
+  const int32_t leader = 5;
+
+  // The first frame with the scene current raises the own side's turn-1 event.
+  h_->RunFrames(1);
+  EXPECT_EQ(gEngine.GetProcess(), &gSceEve);
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gMessage; }, 10));
+  EXPECT_EQ(gSceEve.GetRunEvent(), 1);
+  EXPECT_EQ(gSceEve.GetRunKind(), 13);
+  char text[200];
+  gMessage.GetText(0, text, sizeof text);
+  EXPECT_STREQ(gScene.GetWinText(), text);
+  gMessage.GetText(1, text, sizeof text);
+  EXPECT_STREQ(gScene.GetLoseText(), text);
+
+  // The opening dialogue over the map: each speaker with the view on him and his portrait.
+  PassMessage(2, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
+  PassMessage(3, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(8, fx::kCastGoblin, positions[leader].first * 48, positions[leader].second * 48);
+
+  // The flash over the leader, on the map.
+  ASSERT_TRUE(RunUntil([] { return gSceEve.GetAniPtr(0)->IsLoaded(); }, 10));
+  bool drawn = false;
+  for (const auto& e : h_->DrawList()) drawn = drawn || e.object == gSceEve.GetAniPtr(0);
+  EXPECT_TRUE(drawn);
+  // The leader's walk ends two tiles further down.
+  ASSERT_TRUE(RunUntil([&] { return gScene.GetIcon(leader)->GetY() == (positions[leader].second + 2) * 48; }));
+  EXPECT_EQ(gScene.GetIcon(leader)->GetX(), positions[leader].first * 48);
+  // The goal window, then the hand-back to the map, the flash gone.
+  ASSERT_TRUE(RunUntil([] { return gGoalView.IsOpen(); }));
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+  EXPECT_EQ(gScene.GetIcon(leader)->GetY(), (positions[leader].second + 2) * 48);
+  h_->RunFrames(2);
+  EXPECT_FALSE(gSceEve.GetAniPtr(0)->IsLoaded());
+  for (const auto& e : h_->DrawList()) EXPECT_NE(e.object, gSceEve.GetAniPtr(0));
+  EXPECT_EQ(gEngine.GetProcess(), &gScene);
+
+  // A move of the first protagonist that ends on the shrine.
+  const auto [sx, sy] = fx::SampleMap01Shrine();
+  RangeData move;
+  move.startX = positions[0].first;
+  move.startY = positions[0].second;
+  const std::vector<uint8_t> path = fx::RoutePathCodes("RRRD");
+  for (size_t i = 0; i < path.size(); ++i) move.path[i] = path[i];
+  move.pathLength = static_cast<int32_t>(path.size());
+  ASSERT_EQ(move.startX + 3, sx);
+  ASSERT_EQ(move.startY + 1, sy);
+  gSceEve.CheckMoveEvent(0, move, &gScene);
+  EXPECT_FALSE(gFlagMap.GetFlag("頭目出現"));
+  PassMessage(9, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);  // the mover speaks
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+  EXPECT_TRUE(gFlagMap.GetFlag("頭目出現"));
+
+  // The leader falls: his last words.
+  EXPECT_TRUE(gSceEve.CheckIconEvent(leader, 7, &gScene, -1));
+  PassMessage(5, fx::kCastGoblin, -1, -1);
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+
+  // No enemy left: the victory, its flag, and town 7.
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    clCharData* c = gScene.GetIcon(i)->GetCharData();
+    if (c->GetData(attr::kCamp) == 3) c->SetData(attr::kPresent, 0);
+  }
+  gSceEve.CheckEnemyAll(&gScene);
+  EXPECT_EQ(gEngine.GetProcess(), &gSceEve);
+  PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
+  ASSERT_TRUE(RunUntil([] { return gCity.GetCityNumber() == 7; }));
+  EXPECT_TRUE(gFlagMap.GetFlag("第一戰勝利"));
+  EXPECT_LT(gScene.GetMapNumber(), 0);
+  EXPECT_FALSE(gSceEve.HasEventFile());
+
+  // Nothing went wrong on the way.
+  for (const std::string& line : h_->Log()) {
+    EXPECT_TRUE(line.empty() || std::find(startLog.begin(), startLog.end(), line) != startLog.end()) << line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The sample game's battle events: map 1's event script "Eve01.dat", written
+// from the readable script below by the event assembler, and the "SceAni"
+// bank it plays (a flash of light).
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixtures/event_assembler.h"
+#include "fixtures/sf2_builder.h"
+#include "sample_set.h"
+
+namespace {
+
+// Messages of "Map01.txt": 0 victory and 1 defeat condition, 2-3 the
+// protagonists, 4 the warning, 5 the leader's last words, 6 victory, 7 defeat,
+// 8 the leader's challenge, 9 the shrine. Units: 0 and 1 the protagonists
+// (person ids 0 and 1), 5 the enemy leader at tile (20, 3).
+const char kScript[] = R"(
+event 1   # turn 1, own side: the opening
+  wintext 0
+  losetext 1
+  music 1
+  msg 2 speaker=0 person focus=2 wait
+  msg 3 speaker=1 person focus=2 wait
+  msg 8 speaker=5 focus=2 wait
+  loadani flash slot=0
+  ani sprite=0 slot=0 layer=0 x=20 y=3 depth=100000 release wait   # a flash over the leader
+  walk unit=5 speed=3 down*12 wait                                # two tiles forward
+  goal
+  end
+
+event 2   # turn 3, enemies: the reinforcements are coming
+  msg 4 speaker=-1 face=2 wait
+  flag on 援軍出現
+
+event 3   # an own unit stops at the ruined shrine
+  msg 9 speaker=-2 focus=1 wait
+  flag on 頭目出現
+
+event 4   # the enemy leader falls
+  msg 5 speaker=-2 wait
+
+event 5   # the first protagonist falls: the battle is lost
+  msg 7 speaker=-2 wait
+  town 0
+
+event 31  # no enemy left: the battle is won
+  msg 6 speaker=0 person focus=2 wait
+  flag on 第一戰勝利
+  music 2
+  town 7
+)";
+
+constexpr uint16_t Rgb(int r, int g, int b) {
+  return static_cast<uint16_t>((std::clamp(r, 0, 31) << 10) | (std::clamp(g, 0, 31) << 5) | std::clamp(b, 0, 31));
+}
+
+// Six frames of a flash centred on a tile: a disc of light that grows and
+// fades, 96 x 96 pixels with their top-left corner half a tile up and left of
+// the tile's.
+fx::Bytes FlashBank() {
+  fx::Sf2Bank bank;
+  bank.tileW = bank.tileH = 16;
+  constexpr int kSize = 96;
+  for (int f = 0; f < 6; ++f) {
+    std::vector<uint16_t> px(kSize * kSize, 0);
+    const int radius = 10 + 7 * f;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const int dx = x - kSize / 2, dy = y - kSize / 2;
+        const int d2 = dx * dx + dy * dy;
+        if (d2 > radius * radius) continue;
+        const int glow = 31 - f * 3 - (d2 * 8) / (radius * radius);
+        px[static_cast<size_t>(y) * kSize + x] = Rgb(glow, glow, glow - 8 + f);
+      }
+    }
+    bank.AddSpriteFrame(bank.AddPicture(kSize, kSize, px), 274 - 24, 231 - 24, 2);
+  }
+  return fx::BuildSf2(bank);
+}
+
+const sample::Register reg("45_events", [](sample::SampleSet& s) {
+  // The map step wrote 32 empty events: the script takes their place.
+  auto& scene = s.archives["Scene"];
+  std::erase_if(scene, [](const fx::ArchiveMember& m) { return m.name == "EVE01.DAT"; });
+  s.Add("Scene", "Eve01.dat", fx::AssembleEvents(kScript));
+  s.Add("SceAni", "flash.sf2", FlashBank());
+});
+
+}  // namespace
