@@ -67,7 +67,12 @@ void clSceEve::ReadEve(int32_t n, ByteSpan mapFile) {
     AddLogLinef(-1, "找不到事件描述檔: %s\\%s", "Scene", name);
     return;
   }
-  eventFile_ = std::move(*file);
+  ReadEveFrom(std::move(*file), mapFile);
+}
+
+void clSceEve::ReadEveFrom(Bytes eventFile, ByteSpan mapFile) {
+  Release();
+  eventFile_ = std::move(eventFile);
   hasFile_ = true;
 
   const auto turns = FixedSection(mapFile, 4, TurnEventRecord::kSize);

@@ -63,6 +63,8 @@ class clSceEve : public clProcess {
   // turn-event and map-event tables out of the map file image. A missing
   // event file or table is logged; the map then has fewer or no events.
   void ReadEve(int32_t n, ByteSpan mapFile);
+  // The reading of ReadEve over an event file image already in memory.
+  void ReadEveFrom(Bytes eventFile, ByteSpan mapFile);
   bool HasEventFile() const { return hasFile_; }
   int32_t GetTurnEveCount() const { return static_cast<int32_t>(turnEvents_.size()); }
   const TurnEventRecord* GetTurnEve() const { return turnEvents_.empty() ? nullptr : turnEvents_.data(); }

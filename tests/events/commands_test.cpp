@@ -270,6 +270,18 @@ TEST_F(Commands, SpriteBanksAndTheirSlots) {
   EXPECT_FALSE(gSceEve.GetAniPtr(5)->IsLoaded());
 }
 
+TEST_F(Commands, FreeingABankKeepsItsSpritesPlayingUntilTheEventEnds) {
+  Start("event 1\n loadani eight slot=0\n ani sprite=4 slot=0 loops=0\n freeani 0\n"
+        " anictrl move sprite=4 dx=4 frames=3 wait\n end\n");
+  std::vector<int32_t> frames;
+  for (int i = 0; i < 3; ++i) frames.push_back(FrameSeeing(4).frame);
+  EXPECT_EQ(gSceEve.GetBank(0), nullptr);
+  EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2}));
+  FramesUntil([] { return !gSceEve.GetAniPtr(4)->IsLoaded(); }, 10);
+  EXPECT_FALSE(gSceEve.GetAniPtr(4)->IsLoaded());
+  EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(Commands, FramesAndPositionFromABankOfKnownDelays) {
   // Delays 2, 1, 3, 1: frame 0 shows twice, 1 once, 2 three times; the run
   // that finds the last frame at its last tick ends the play before it shows.
