@@ -99,11 +99,12 @@ TEST_F(Commands, LeavingForATownReleasesTheSceneWithoutFaultsInTheFrame) {
   AddUnit(1);
   gScene.SetMapNumber(1);
   Frame();
-  EXPECT_EQ(gCity.GetCityNumber(), 7);
+  EXPECT_EQ(gCity.GetTownNumber(), 7);
   EXPECT_LT(gScene.GetMapNumber(), 0);
   EXPECT_EQ(gScene.GetIconCount(), 0);
   EXPECT_FALSE(gSceEve.HasEventFile());
-  EXPECT_TRUE(LogLines().empty());
+  // This data folder has no towns: the town's own line, and nothing from the frame's rest.
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"找不到檔案: City\\City07.dat"});
 }
 
 TEST_F(Commands, VictoryAndDefeatTextsAndTheGoalWindow) {

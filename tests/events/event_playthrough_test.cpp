@@ -183,7 +183,8 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineLeaderAndVictory) {
   gSceEve.CheckEnemyAll(&gScene);
   EXPECT_EQ(gEngine.GetProcess(), &gSceEve);
   PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
-  ASSERT_TRUE(RunUntil([] { return gCity.GetCityNumber() == 7; }));
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCity; }));
+  EXPECT_EQ(gCity.GetTownNumber(), 7);
   EXPECT_TRUE(gFlagMap.GetFlag("第一戰勝利"));
   EXPECT_LT(gScene.GetMapNumber(), 0);
   EXPECT_FALSE(gSceEve.HasEventFile());
