@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_banks.h"
 #include "bench_display.h"
 #include "battle/cursor.h"
 #include "battle/range.h"
@@ -45,6 +46,8 @@
 
 namespace {
 
+using bench::UnitBank;
+
 BenchDisplay gFrameDisplay;
 
 std::shared_ptr<const Bytes> Shared(Bytes b) { return std::make_shared<const Bytes>(std::move(b)); }
@@ -62,21 +65,6 @@ Bytes PictureBank(int32_t w, int32_t h, int32_t px, int32_t py, int32_t frames, 
     b.AddSpriteFrame(b.AddPicture(w, h, pixels), px, py, 2);
   }
   b.groups[0] = static_cast<uint16_t>(frames);
-  return fx::BuildSf2(b);
-}
-
-// A 48 x 48 figure in 8 walking groups of 2 frames, drawn at (274, 231).
-Bytes UnitBank(uint16_t tint) {
-  fx::Sf2Bank b;
-  std::vector<uint16_t> pixels(48 * 48, 0);
-  for (int y = 6; y < 46; ++y)
-    for (int x = 10; x < 38; ++x) pixels[static_cast<size_t>(y) * 48 + x] = static_cast<uint16_t>(tint + x * 8 + y);
-  const int32_t sprite = b.AddPicture(48, 48, pixels);
-  for (int g = 0; g < 8; ++g) {
-    b.AddSpriteFrame(sprite, 274, 231, 4);
-    b.AddSpriteFrame(sprite, 275, 231, 4);
-    b.groups[g] = 2;
-  }
   return fx::BuildSf2(b);
 }
 

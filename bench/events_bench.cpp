@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_banks.h"
 #include "bench_display.h"
 #include "battle/cursor.h"
 #include "battle/scene.h"
@@ -39,6 +40,8 @@
 
 namespace {
 
+using bench::UnitBank;
+
 BenchDisplay gEventDisplay;
 
 void WriteFile(const std::string& path, const Bytes& data) {
@@ -57,21 +60,6 @@ Bytes PictureBank(int32_t w, int32_t h, int32_t frames, uint16_t base) {
       for (int32_t x = 2; x < w - 2; ++x)
         pixels[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>((base + x * 3 + y * 5 + f * 97) & 0x7FFF);
     b.AddSpriteFrame(b.AddPicture(w, h, pixels), 274, 231, 2);
-  }
-  return fx::BuildSf2(b);
-}
-
-// A 48 x 48 figure in 8 walking groups of 2 frames, drawn at (274, 231).
-Bytes UnitBank(uint16_t tint) {
-  fx::Sf2Bank b;
-  std::vector<uint16_t> pixels(48 * 48, 0);
-  for (int y = 6; y < 46; ++y)
-    for (int x = 10; x < 38; ++x) pixels[static_cast<size_t>(y) * 48 + x] = static_cast<uint16_t>(tint + x * 8 + y);
-  const int32_t sprite = b.AddPicture(48, 48, pixels);
-  for (int g = 0; g < 8; ++g) {
-    b.AddSpriteFrame(sprite, 274, 231, 4);
-    b.AddSpriteFrame(sprite, 275, 231, 4);
-    b.groups[g] = 2;
   }
   return fx::BuildSf2(b);
 }

@@ -25,6 +25,7 @@
 #include "fixtures/sample_map.h"
 #include "fixtures/scene_event_builder.h"
 #include "harness.h"
+#include "sample_party.h"
 #include "town/city.h"
 
 #ifndef QIR_GAME_DIR
@@ -33,28 +34,7 @@
 
 namespace {
 
-class Protagonists : public PartyList {
- public:
-  Protagonists() {
-    for (int32_t base : {fx::kCastRyan, fx::kCastLisa}) {
-      auto icon = std::make_unique<clIcon>();
-      UnitRecord rec;
-      gBaseData.InitChar(base, 3, &rec.chr);
-      icon->Init(nullptr, rec);
-      members_.push_back(std::move(icon));
-    }
-  }
-  clIcon* FindIcon(int32_t id) override {
-    for (auto& m : members_)
-      if (m->GetCharData()->GetData(attr::kPersonId) == id) return m.get();
-    return nullptr;
-  }
-  int32_t GetIconCount() override { return static_cast<int32_t>(members_.size()); }
-  clIcon* GetIcon(int32_t n) override { return n >= 0 && n < GetIconCount() ? members_[n].get() : nullptr; }
-
- private:
-  std::vector<std::unique_ptr<clIcon>> members_;
-};
+using Protagonists = qt::SampleProtagonists;
 
 // The background colour of the sample's portrait of base character n (the
 // face builder's formula), drawn 96 x 96 at (80, 264) of the work image.
