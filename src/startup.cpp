@@ -4,6 +4,7 @@
 // hands over here; each frame it runs the game step here before the screen's
 // update.
 #include "battle/scene.h"
+#include "commands/command_windows.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
 #include "data/flagmap.h"
@@ -38,6 +39,8 @@ bool RunGameStartSteps() {
 
   // The battle scene reaches the event runner's turn-event check through its entry.
   InstallEventEntries();
+  // And the command screens through theirs.
+  InstallCommandEntries();
 
   // 19. Town 0: the title screen.
   gCity.LoadCity(0);

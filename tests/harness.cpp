@@ -16,6 +16,7 @@
 #include "battle/scene.h"
 #include "combat/combat.h"
 #include "combat/easyani.h"
+#include "commands/command_windows.h"
 #include "commands/goalview.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
@@ -68,6 +69,7 @@ void ResetAllForTests() {
   gCursor.ResetForTests();
   gSceEve.Reset();
   gGoalView.Reset();
+  ResetCommandScreens();
   ResetBattleEntries();
   gCity.Reset();
   gCityOption.Reset();
@@ -180,7 +182,37 @@ void Harness::RunFrames(int n) {
     gFrameTimer.framePending = 1;
     platform_.window.PostFrame();
     Pump();
+    screens_.push_back(gEngine.GetProcess());
   }
+}
+
+void Harness::Press(int32_t vk) {
+  KeyDown(vk);
+  KeyUp(vk);
+}
+
+void Harness::Click(int32_t x, int32_t y) {
+  MouseMove(x, y, 0);
+  LButtonDown(x, y);
+  LButtonUp(x, y);
+}
+
+void Harness::RClick(int32_t x, int32_t y) {
+  RButtonDown(x, y);
+  RButtonUp(x, y);
+}
+
+int Harness::RunUntil(const std::function<bool()>& done, int maxFrames) {
+  int n = 0;
+  while (!done()) {
+    if (n >= maxFrames) {
+      ADD_FAILURE() << "the condition did not come within " << maxFrames << " frames";
+      break;
+    }
+    RunFrames(1);
+    ++n;
+  }
+  return n;
 }
 
 void Harness::Tick(int n) {

@@ -107,6 +107,17 @@ class Harness {
   void LButtonUp(int32_t x, int32_t y, int32_t flags = 0);
   void RButtonDown(int32_t x, int32_t y, int32_t flags = 2);
   void RButtonUp(int32_t x, int32_t y, int32_t flags = 0);
+  // A key pressed and released; a left click (move, down, up) and a right
+  // click at view pixel (x, y).
+  void Press(int32_t vk);
+  void Click(int32_t x, int32_t y);
+  void RClick(int32_t x, int32_t y);
+  // Frames until done() holds, at most maxFrames (a test failure at the
+  // limit); returns the frames run.
+  int RunUntil(const std::function<bool()>& done, int maxFrames);
+  // The screen current after each frame run since the last clear.
+  const std::vector<const clProcess*>& ScreenJournal() const { return screens_; }
+  void ClearScreenJournal() { screens_.clear(); }
 
   std::vector<std::string> Log() const;  // 20 lines, newest first
   bool LogContains(const std::string& text) const;
@@ -132,6 +143,7 @@ class Harness {
   plat::HeadlessPlatform platform_;
   std::string dataDir_;
   bool ownsDir_ = false;
+  std::vector<const clProcess*> screens_;
 };
 
 }  // namespace qt

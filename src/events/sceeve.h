@@ -89,6 +89,16 @@ class clSceEve : public clProcess {
   // Whether an event is running (its current line inside its lines).
   bool IsRunning() const { return curLine_ >= 0 && curLine_ < lineCount_; }
   int32_t GetQueueCount() const { return (queueTail_ - queueHead_ + kQueueSlots) % kQueueSlots; }
+  // Queued entry n (0 runs next): event, trigger kind, actor, partner; false outside the queue.
+  bool GetQueued(int32_t n, int32_t& event, int32_t& kind, int32_t& actor, int32_t& partner) const {
+    if (n < 0 || n >= GetQueueCount()) return false;
+    const auto i = static_cast<size_t>((queueHead_ + n) % kQueueSlots);
+    event = queueEvent_[i];
+    kind = queueKind_[i];
+    actor = queueActor_[i];
+    partner = queuePartner_[i];
+    return true;
+  }
   clProcess* GetReturnScreen() const { return returnScreen_; }
   // The running event: number, trigger kind, actor and partner units.
   int32_t GetRunEvent() const { return runEvent_; }

@@ -1,0 +1,50 @@
+// The first lines of the battle windows that the command menu and the
+// sequencer open, and the command screens' entry points of the battle scene.
+#include "commands/command_windows.h"
+
+#include "battle/entry_points.h"
+#include "commands/action_run.h"
+#include "commands/command_menu.h"
+#include "commands/move_select.h"
+#include "commands/popmsg.h"
+#include "commands/target_select.h"
+#include "engine/engine.h"
+
+clStatus gStatus;
+clSkillMenu gSkillMenu;
+clItemMenu gItemMenu;
+clDefeat gDefeat;
+
+bool clStatus::Open(int32_t) { return false; }
+
+bool clSkillMenu::Open(int32_t, uint8_t, int32_t) { return false; }
+
+bool clItemMenu::Open(int32_t, uint8_t) { return false; }
+
+// No victim and no receiver yet: straight back to the given screen.
+void clDefeat::Start(int32_t, int32_t, int32_t, clProcess* r) {
+  if (r != nullptr) gEngine.SetProcess(r);
+}
+
+void InstallCommandEntries() {
+  gBattleEntries.startMoveSelect = [](int32_t unit) { gMoveSelect.Start(unit); };
+  gBattleEntries.isTargetSelection = [](const clProcess* screen) { return screen == &gTargetSelect; };
+  gBattleEntries.isChoosingDestination = [](const clProcess* screen) {
+    return screen == &gMoveSelect && gMoveSelect.GetState() == clMoveSelect::kChoosing;
+  };
+}
+
+void ResetCommandScreens() {
+  gMoveSelect.Reset();
+  gCommandMenu.Reset();
+  gTargetSelect.Reset();
+  gAttackDone.Reset();
+  gSkillDone.Reset();
+  gItemDone.Reset();
+  gActionRun.Reset();
+  gPopMsg.Reset();
+  gStatus.Reset();
+  gSkillMenu.Reset();
+  gItemMenu.Reset();
+  gDefeat.Reset();
+}
