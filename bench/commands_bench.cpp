@@ -72,7 +72,9 @@ Bytes ArrowBank() {
 std::string gDir;
 
 // A 100 x 100 open map with 60 units: unit 0 (own side, movement 16) at
-// (50, 50), the others spread around it, half of them enemies.
+// (2, 2), the others on the odd rows of the first 12 columns around it, half
+// of them enemies. From near the corner a reach of 80 keeps within the 4095
+// result cells of a search.
 void SetUp() {
   gEngine.Reset();
   gScene.Reset();
@@ -95,9 +97,8 @@ void SetUp() {
   gCursor.Load(gScene.GetViewXPtr(), gScene.GetViewYPtr());
   for (int i = 0; i < 60; ++i) {
     UnitRecord rec;
-    rec.x = i == 0 ? 50 * 48 : (44 + (i % 12)) * 48;
-    rec.y = i == 0 ? 50 * 48 : (45 + (i / 12) * 2 + (i % 12 == 6 ? 1 : 0)) * 48;
-    if (i != 0 && rec.x == 50 * 48 && rec.y == 50 * 48) rec.y += 48;
+    rec.x = i == 0 ? 2 * 48 : (i % 12) * 48;
+    rec.y = i == 0 ? 2 * 48 : ((i / 12) * 2 + 1) * 48;
     rec.scrollX = gScene.GetViewXPtr();
     rec.scrollY = gScene.GetViewYPtr();
     rec.chr.SetData(attr::kPresent, 1);
@@ -108,8 +109,8 @@ void SetUp() {
     icon->Init(nullptr, rec);
     gScene.AddIcon(std::move(icon));
   }
-  gScene.SetCursor(50 * 48, 50 * 48);
-  gScene.SetViewPos(44 * 48, 45 * 48);
+  gScene.SetCursor(2 * 48, 2 * 48);
+  gScene.SetViewPos(0, 0);
   gEngine.OnMouseMove(320, 240, 0);
   gEngine.SetProcess(&gScene);
   for (int i = 0; i < 3; ++i) gEngine.Frame();  // the scene settles
@@ -167,7 +168,7 @@ void BM_CommandFrame(benchmark::State& state) {
     r.mode = 1;
     gTargetSelect.Open(&r);
   }
-  const int32_t around[4][2] = {{50, 52}, {48, 50}, {50, 48}, {52, 50}};
+  const int32_t around[4][2] = {{2, 4}, {0, 2}, {2, 0}, {4, 2}};
   int64_t n = 0;
   auto frame = [&]() {
     if (mode == 2) gCursor.MoveTo(around[n % 4][0] * 48, around[n % 4][1] * 48);

@@ -2,6 +2,7 @@
 // the aim, confirmation and the empty-tile stage of a two-stage action.
 #include "commands/target_select.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "battle/cursor.h"
@@ -73,10 +74,22 @@ bool clTargetSelect::Open(const TargetRequest* request) {
     }
     SetFacing(best);
   } else {
+    // The area around an aimed cell spreads half-width steps at a cost of 1 a
+    // tile, so a cell with no present unit that near hits nobody: only the
+    // others are counted.
+    const int32_t reach = std::max(request_.halfWidth, 0);
     const int32_t cells = request_.count;
     int32_t bestCell = -1, bestCount = 0;
     for (int32_t i = 0; i < cells; ++i) {
-      const int32_t n = CountAt(static_cast<int8_t>(request_.resultX[i]), static_cast<int8_t>(request_.resultY[i]));
+      const int32_t cx = static_cast<int8_t>(request_.resultX[i]), cy = static_cast<int8_t>(request_.resultY[i]);
+      bool near = false;
+      for (int32_t u = 0; u < gScene.GetIconCount() && !near; ++u) {
+        const clIcon* icon = gScene.GetIcon(u);
+        if (icon->GetCharData()->GetData(attr::kPresent) == 0) continue;
+        near = std::abs(icon->GetX() / tw - cx) + std::abs(icon->GetY() / th - cy) <= reach;
+      }
+      if (!near) continue;
+      const int32_t n = CountAt(cx, cy);
       if (n > bestCount) {
         bestCell = i;
         bestCount = n;
