@@ -232,7 +232,9 @@ fx::Sf2Bank IntFaceBank() {
           }
         }
       }
-      AddFrame(b, AddCanvas(b, c), 0, -24, 2);
+      // The unit banks' part offsets: drawn from a unit's place less
+      // (274, 231), the arrow stands over the unit's head.
+      AddFrame(b, AddCanvas(b, c), 274 + 8, 231 - 28, 2);
     }
     b.groups[1 + dir] = 4;
   }
