@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/font.h"
+#include "engine/image.h"
 #include "fixtures/sf2_builder.h"
 #include "sample_set.h"
 #include "sample/town_frames.h"
@@ -241,12 +243,66 @@ fx::Sf2Bank IntFaceBank() {
   return b;
 }
 
-// Frame bases of the windows that open in four steps (base + 0..3).
-const std::set<int> kWindowBases = {0, 4, 8, 12, 16, 20, 24, 176, 196, 200, 204, 208, 224, 228, 232, 236, 240, 286};
+// Text in the sample font (Big5), drawn into a canvas of w x h in colour c;
+// an empty canvas without the font.
+Canvas Text(const fx::Bytes* font, const char* text, int w, int h, uint16_t c) {
+  Canvas out(w, h);
+  if (font == nullptr) return out;
+  InitFont(*font, 24, 14, 24);
+  clImage img;
+  if (img.Create(w, h, 2)) {
+    img.Clear(0);
+    gFontSettings.textColour = c;
+    DrawText(&img, 2, 0, text);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) out.Put(x, y, img.GetPixel(x, y));
+  }
+  ResetFont();
+  return out;
+}
 
-fx::Sf2Bank ComAniBank() {
+// The command menu: a panel at view (470, 130) with the six rows from view
+// y 150 on, 30 apart (attack, skills of type 0, other skills, items,
+// status, wait), opening over four frames; in variant 1 the other skills
+// are grey, in 2 the type-0 skills, in 3 both.
+constexpr int kMenuX = 470, kMenuY = 130, kMenuW = 136, kMenuH = 210;
+Canvas MenuPanel(const fx::Bytes* font, int variant, int step) {
+  const int h = kMenuH * (step + 1) / 4;
+  Canvas c = Window(kMenuW, kMenuH, Rgb(2, 4, 12));
+  const char* labels[6] = {"攻擊", "法術", "特技", "道具", "狀態", "待機"};
+  for (int row = 0; row < 6; ++row) {
+    const bool grey = (row == 2 && (variant == 1 || variant == 3)) || (row == 1 && (variant == 2 || variant == 3));
+    const Canvas t = Text(font, labels[row], 96, 26, grey ? Rgb(13, 13, 14) : Rgb(31, 31, 28));
+    const int ty = 150 + 30 * row + 3 - kMenuY;
+    for (int y = 0; y < t.h; ++y)
+      for (int x = 0; x < t.w; ++x)
+        if (t.px[static_cast<size_t>(y) * t.w + x] != 0) c.Put(30 + x, ty + y, t.px[static_cast<size_t>(y) * t.w + x]);
+  }
+  Canvas cut(kMenuW, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < kMenuW; ++x) cut.Put(x, y, c.px[static_cast<size_t>(y) * kMenuW + x]);
+  return cut;
+}
+
+// Frame bases of the windows that open in four steps (base + 0..3).
+const std::set<int> kWindowBases = {24, 176, 196, 200, 204, 208, 224, 228, 232, 236, 240, 286};
+
+fx::Sf2Bank ComAniBank(const fx::Bytes* font) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = 16;
+  // The command menu: row highlights 0-23 (entry id x 4 + 0..3, brighter
+  // each step), the pictures 90-105 (four variants opening in four steps)
+  // and the shadow beneath it, 118-121.
+  int highlights[4], menus[4][4], shadows[4];
+  for (int k = 0; k < 4; ++k) {
+    Canvas c(112, 28);
+    c.Frame(0, 0, 112, 28, Rgb(12 + 6 * k, 10 + 6 * k, 4 + 2 * k), 2);
+    highlights[k] = AddCanvas(b, c);
+    for (int v = 0; v < 4; ++v) menus[v][k] = AddCanvas(b, MenuPanel(font, v, k));
+    Canvas shadow(kMenuW, kMenuH * (k + 1) / 4);
+    shadow.Fill(0, 0, shadow.w, shadow.h, Rgb(1, 1, 3));
+    shadows[k] = AddCanvas(b, shadow);
+  }
   // Four opening sizes of the common window, centred in the view.
   int windowSprites[4];
   for (int step = 0; step < 4; ++step) {
@@ -272,7 +328,15 @@ fx::Sf2Bank ComAniBank() {
     int base = -1;
     for (int s = 0; s < 4; ++s)
       if (kWindowBases.count(k - s)) base = k - s;
-    if (k == 145) {
+    if (k < 24) {
+      // Drawn at (534, 199 + 30 x row), 48 pixels of margin before the
+      // view: the bar lies around the row's label.
+      AddFrame(b, highlights[k % 4], 2, -1);
+    } else if (k >= 90 && k < 106) {
+      AddFrame(b, menus[(k - 90) / 4][(k - 90) % 4], kMenuX, kMenuY);
+    } else if (k >= 118 && k < 122) {
+      AddFrame(b, shadows[k - 118], kMenuX + 6, kMenuY + 6);
+    } else if (k == 145) {
       AddFrame(b, message, 24, 320);
     } else if (k == 155) {
       AddFrame(b, unitPanel, 0, 0);
@@ -463,7 +527,10 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
 
 const sample::Register reg("11_banks", [](sample::SampleSet& s) {
   Add(s, "IntFace.sf2", IntFaceBank());
-  Add(s, "ComAni.sf2", ComAniBank());
+  const fx::Bytes* font = nullptr;
+  for (const auto& m : s.archives["Data"])
+    if (m.name == "WORD.FNT") font = &m.data;
+  Add(s, "ComAni.sf2", ComAniBank(font));
   Add(s, "SHead.sf2", PortraitBank(96, 64, false));
   char name[32];
   for (int i = 0; i < 3; ++i) {
