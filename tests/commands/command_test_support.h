@@ -32,6 +32,7 @@
 #include "fixtures/event_assembler.h"
 #include "fixtures/map_builders.h"
 #include "fixtures/sf2_builder.h"
+#include "fixtures/transition_builder.h"
 
 namespace cmt {
 
@@ -205,6 +206,9 @@ class CommandWorld : public ::testing::Test {
     target.frames = 1;
     target.size = 16;
     w.Put("ComBack", "Back000.sf2", fx::BuildSolidBank(64, 48, 0x0210));
+    // The transitions the scenes open with (one frame, painting nothing).
+    fx::FbxFrame skip{4, 1, fx::FbxSkip(4)};
+    for (const char* t : {"L1.fbx", "R1.fbx"}) w.Put("Data", t, fx::BuildTransition({skip}));
     fx::CaiSpec c;
     c.files = {{"P!!!", false}, {"T???", true}};
     c.backs = {"我方", "敵方"};
