@@ -1,12 +1,22 @@
-// Play-through of one own unit's turn on a fixture map: a click (or Enter) on
-// the unit, a destination picked with the arrows (or the mouse), the walk,
-// attack in the menu, the aim landing on the enemy, the confirmation, the
-// combat scene and the unit done; the screens frame by frame.
+// Play-through of one own unit's turn: a click (or Enter) on the unit, a
+// destination picked with the arrows (or the mouse), the walk, attack in the
+// menu, the aim landing on the enemy, the confirmation, the combat scene and
+// the unit done; the screens frame by frame. Once on a small fixture map, once
+// on the sample game's first map.
+#include <cstdlib>
+#include <filesystem>
+
 #include "commands/command_test_support.h"
+#include "data/flagmap.h"
+#include "engine/random.h"
+#include "fixtures/sample_map.h"
+#include "town/city.h"
+
+#ifndef QIR_GAME_DIR
+#define QIR_GAME_DIR ""
+#endif
 
 namespace {
-
-using cmt::CommandWorld;
 
 std::vector<const clProcess*> Collapsed(const std::vector<const clProcess*>& journal) {
   std::vector<const clProcess*> out;
@@ -17,10 +27,10 @@ std::vector<const clProcess*> Collapsed(const std::vector<const clProcess*>& jou
 
 bool RangeColour(uint16_t c) { return c == 0x001F || c == 0x03E0 || c == 0x7C00; }
 
-class BattleCommandPlaythrough : public CommandWorld {
- protected:
-  void SetUp() override {
-    CommandWorld::SetUp();
+// The fixture map: a at (1, 1) with a sword, b at (4, 1), c keeping the turn.
+struct FixtureMap : cmt::CommandSetup {
+  void Build() {
+    Init();
     fx::BattleUnit a = bt::Unit('a', 1), b = bt::Unit('b', 3);
     a.items = {fx::kSwordItem};
     a.weaponSlot = 0;
@@ -81,40 +91,205 @@ class BattleCommandPlaythrough : public CommandWorld {
   int32_t damage = 0;
 };
 
+// The sample game's first map, as a new game brings the first protagonist
+// there from town 7: level 1, the short sword and the leather armour.
+struct SampleMap {
+  static constexpr int32_t kHero = 0;    // the first party slot
+  static constexpr int32_t kScout = 13;  // the goblin scout on the road at (8, 9)
+
+  void Build() {
+    const std::string game = QIR_GAME_DIR;
+    ASSERT_TRUE(std::filesystem::exists(game + "/Scene.dat")) << "the sample game is built with the tools";
+    h = std::make_unique<qt::Harness>(qt::HarnessOptions{.writeData = false}, game);
+    ASSERT_TRUE(h->Start());
+    h->MouseMove(320, 240);  // the pointer away from the scrolling edges
+    // The opening event has a play-through of its own; the fog drifts over
+    // the picture, so it is cleared for the pixel checks.
+    gBattleEntries.checkTurnEvent = nullptr;
+    gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
+    ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
+    gFlagMap.SetFlag("雲霧", false);
+    ASSERT_EQ(gScene.GetIcon(kScout)->GetX(), 8 * 48);
+    ASSERT_EQ(gScene.GetIcon(kScout)->GetY(), 9 * 48);
+    // Every draw of the action comes out 0: each hit lands, normal, at its
+    // full damage, and a double strike only for a rate above 0.
+    ScriptRandom(std::vector<int32_t>(2000, 0));
+    h->RunFrames(3);
+    ASSERT_EQ(gEngine.GetProcess(), &gScene);
+    ASSERT_EQ(gCursor.GetX(), 3 * 48);  // on the first protagonist at (3, 9)
+    ASSERT_EQ(gCursor.GetY(), 9 * 48);
+
+    // The damage of one normal hit: attack power and defence power each
+    // raised by the terrain's share, the difference scaled by the damage the
+    // target takes (the hero strikes from (7, 9), grass like the scout's tile).
+    const clCharData* hero = gScene.GetIcon(kHero)->GetCharData();
+    const clCharData* scout = gScene.GetIcon(kScout)->GetCharData();
+    const int32_t ta = gScene.GetTerrainAttack(kHero, 7, 9), td = gScene.GetTerrainDefence(kScout, -1, -1);
+    const int32_t attack = (100 + ta) * hero->GetData(attr::kAttackPower) / 100;
+    const int32_t defence = (100 + td) * scout->GetData(attr::kDefencePower) / 100;
+    const int32_t hits = hero->GetData(attr::kDoubleRate) > 0 ? 2 : 1;
+    damage = std::max(0, attack - defence) * scout->GetData(attr::kDamageTaken) / 100 * hits;
+    scoutHP = scout->GetData(attr::kHP);
+    EXPECT_GT(damage, 0);
+    ClearLog();
+    h->ClearScreenJournal();
+  }
+
+  static clProcess* Current() { return gEngine.GetProcess(); }
+  static int32_t ViewX(int32_t tx) { return tx * 48 + 24 - gScene.GetViewX(); }
+  static int32_t ViewY(int32_t ty) { return ty * 48 + 24 - gScene.GetViewY(); }
+  // Screen pixel in the middle of tile (tx, ty) (the view sits one tile in).
+  static uint16_t TilePixel(int32_t tx, int32_t ty) {
+    return gScreen.GetPixel(ViewX(tx) + 48, ViewY(ty) + 48);
+  }
+
+  // Screen pixel of view (480, 165): the menu panel's ground beside its
+  // first row (the panel is drawn at view (470, 130) in 0x088C).
+  static uint16_t MenuPixel() { return gScreen.GetPixel(48 + 480, 48 + 165); }
+  static constexpr uint16_t kPanel = 0x088C;
+
+  // Move selection open: the range is laid over the tiles the hero can
+  // reach and leaves the others as they were.
+  void CheckRange(uint16_t near, uint16_t far) {
+    h->RunUntil([] { return Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
+    h->RunFrames(2);
+    EXPECT_NE(TilePixel(3, 11), near);  // two tiles down: in reach
+    EXPECT_EQ(TilePixel(3, 1), far);    // eight tiles up: out of reach
+  }
+  // After the destination: the walk to (7, 9), the menu open, its picture.
+  void CheckWalkAndMenu() {
+    EXPECT_EQ(gMoveSelect.GetState(), clMoveSelect::kWalking);
+    h->RunUntil([] { return Current() == &gCommandMenu; }, 200);
+    EXPECT_EQ(gScene.GetIcon(kHero)->GetX(), 7 * 48);
+    EXPECT_EQ(gScene.GetIcon(kHero)->GetY(), 9 * 48);
+    h->RunUntil([] { return gCommandMenu.GetOpeningFrame() == 3; }, 10);
+    h->RunFrames(1);
+    EXPECT_EQ(MenuPixel(), kPanel);
+  }
+  // Attack chosen: the aim glides onto the scout, the menu is gone.
+  void CheckAim() {
+    h->RunUntil([] { return Current() == &gTargetSelect; }, 10);
+    h->RunUntil([] { return !gTargetSelect.IsGliding(); }, 100);
+    EXPECT_EQ(gCursor.GetX(), 8 * 48);
+    EXPECT_EQ(gCursor.GetY(), 9 * 48);
+    h->RunFrames(1);
+    EXPECT_NE(MenuPixel(), kPanel);
+  }
+  void CheckEnd() {
+    h->RunUntil([] { return Current() == &gScene; }, 2000);
+    EXPECT_EQ(gScene.GetIcon(kScout)->GetCharData()->GetData(attr::kHP), std::max(0, scoutHP - damage));
+    EXPECT_EQ(gScene.GetIcon(kHero)->IsEnd(), 1);
+    EXPECT_EQ(Collapsed(h->ScreenJournal()),
+              (std::vector<const clProcess*>{&gMoveSelect, &gCommandMenu, &gTargetSelect, &gActionRun, &gCombat,
+                                             &gActionRun, &gScene}));
+    EXPECT_EQ(GetLogLine(0), "");
+  }
+
+  std::unique_ptr<qt::Harness> h;
+  int32_t damage = 0, scoutHP = 0;
+};
+
+class BattleCommandPlaythrough : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (fixture) fixture->Finish();
+  }
+  FixtureMap& Fixture() {
+    fixture = std::make_unique<FixtureMap>();
+    fixture->Build();
+    return *fixture;
+  }
+  SampleMap& Sample() {
+    sample = std::make_unique<SampleMap>();
+    sample->Build();
+    return *sample;
+  }
+  std::unique_ptr<FixtureMap> fixture;
+  std::unique_ptr<SampleMap> sample;
+};
+
 TEST_F(BattleCommandPlaythrough, FixtureMapByKeys) {
-  w.h.Press(13);
-  ASSERT_EQ(Current(), &gMoveSelect);
-  w.h.RunUntil([] { return Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
-  CheckRangeShown();
+  FixtureMap& f = Fixture();
+  ASSERT_FALSE(HasFatalFailure());
+  auto& h = f.w.h;
+  h.Press(13);
+  ASSERT_EQ(f.Current(), &gMoveSelect);
+  h.RunUntil([] { return FixtureMap::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
+  f.CheckRangeShown();
   // Right held until the cursor sets out for the third column, then released.
-  w.h.KeyDown(clKeyInput::kRight);
-  w.h.RunUntil([] { return gCursor.GetX() > 2 * 48; }, 100);
-  w.h.KeyUp(clKeyInput::kRight);
-  w.h.RunUntil([] { return gCursor.GetX() % 48 == 0; }, 100);
+  h.KeyDown(clKeyInput::kRight);
+  h.RunUntil([] { return gCursor.GetX() > 2 * 48; }, 100);
+  h.KeyUp(clKeyInput::kRight);
+  h.RunUntil([] { return gCursor.GetX() % 48 == 0; }, 100);
   ASSERT_EQ(gCursor.GetX(), 3 * 48);
-  w.h.Press(13);
-  CheckWalkAndMenu();
-  w.h.Press(13);  // attack, the first row
-  CheckAim();
-  w.h.Press(13);
-  EXPECT_EQ(Current(), &gActionRun);
-  CheckEnd();
+  h.Press(13);
+  f.CheckWalkAndMenu();
+  h.Press(13);  // attack, the first row
+  f.CheckAim();
+  h.Press(13);
+  EXPECT_EQ(f.Current(), &gActionRun);
+  f.CheckEnd();
 }
 
 TEST_F(BattleCommandPlaythrough, FixtureMapByMouse) {
-  w.h.Click(ViewX(1), ViewY(1));
-  ASSERT_EQ(Current(), &gMoveSelect);
-  w.h.RunUntil([] { return Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
-  CheckRangeShown();
-  w.h.MouseMove(ViewX(3), ViewY(1));
-  w.h.RunUntil([] { return !gScene.IsGliding(); }, 100);
-  w.h.Click(ViewX(3), ViewY(1));
-  CheckWalkAndMenu();
-  w.h.Click(550, 160);  // row 0, attack
-  CheckAim();
-  w.h.Click(ViewX(4), ViewY(1));
-  EXPECT_EQ(Current(), &gActionRun);
-  CheckEnd();
+  FixtureMap& f = Fixture();
+  ASSERT_FALSE(HasFatalFailure());
+  auto& h = f.w.h;
+  h.Click(f.ViewX(1), f.ViewY(1));
+  ASSERT_EQ(f.Current(), &gMoveSelect);
+  h.RunUntil([] { return FixtureMap::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
+  f.CheckRangeShown();
+  h.MouseMove(f.ViewX(3), f.ViewY(1));
+  h.RunUntil([] { return !gScene.IsGliding(); }, 100);
+  h.Click(f.ViewX(3), f.ViewY(1));
+  f.CheckWalkAndMenu();
+  h.Click(550, 160);  // row 0, attack
+  f.CheckAim();
+  h.Click(f.ViewX(4), f.ViewY(1));
+  EXPECT_EQ(f.Current(), &gActionRun);
+  f.CheckEnd();
+}
+
+TEST_F(BattleCommandPlaythrough, SampleGameByKeys) {
+  SampleMap& f = Sample();
+  ASSERT_FALSE(HasFatalFailure());
+  qt::Harness& h = *f.h;
+  const uint16_t near = f.TilePixel(3, 11), far = f.TilePixel(3, 1);
+  h.Press(13);
+  ASSERT_EQ(f.Current(), &gMoveSelect);
+  f.CheckRange(near, far);
+  // Right held until the cursor sets out for the eighth column, then released.
+  h.KeyDown(clKeyInput::kRight);
+  h.RunUntil([] { return gCursor.GetX() > 6 * 48; }, 200);
+  h.KeyUp(clKeyInput::kRight);
+  h.RunUntil([] { return gCursor.GetX() % 48 == 0; }, 100);
+  ASSERT_EQ(gCursor.GetX(), 7 * 48);
+  h.Press(13);
+  f.CheckWalkAndMenu();
+  h.Press(13);  // attack, the first row
+  f.CheckAim();
+  h.Press(13);
+  EXPECT_EQ(f.Current(), &gActionRun);
+  f.CheckEnd();
+}
+
+TEST_F(BattleCommandPlaythrough, SampleGameByMouse) {
+  SampleMap& f = Sample();
+  ASSERT_FALSE(HasFatalFailure());
+  qt::Harness& h = *f.h;
+  const uint16_t near = f.TilePixel(3, 11), far = f.TilePixel(3, 1);
+  h.Click(f.ViewX(3), f.ViewY(9));
+  ASSERT_EQ(f.Current(), &gMoveSelect);
+  f.CheckRange(near, far);
+  h.MouseMove(f.ViewX(7), f.ViewY(9));
+  h.RunUntil([] { return !gScene.IsGliding(); }, 100);
+  h.Click(f.ViewX(7), f.ViewY(9));
+  f.CheckWalkAndMenu();
+  h.Click(550, 160);  // row 0, attack
+  f.CheckAim();
+  h.Click(f.ViewX(8), f.ViewY(9));
+  EXPECT_EQ(f.Current(), &gActionRun);
+  f.CheckEnd();
 }
 
 }  // namespace

@@ -112,9 +112,10 @@ class RecordingRequester : public clProcess {
   std::vector<TargetRequest> received;
 };
 
-class CommandWorld : public ::testing::Test {
- protected:
-  void SetUp() override {
+// The command world itself, for tests that set it up within a larger one.
+class CommandSetup {
+ public:
+  void Init() {
     ASSERT_TRUE(w.started);
     tables = fx::BattleTables();
     bt::LoadTables(tables);
@@ -133,7 +134,7 @@ class CommandWorld : public ::testing::Test {
     InstallCommandEntries();
     SceneDescriptions();
   }
-  void TearDown() override { SetFrameSoundPlayer(nullptr); }
+  void Finish() { SetFrameSoundPlayer(nullptr); }
 
   // Places the drawing (see fx::PlaceBattleWorld), gives every unit condition
   // code 12 with event = its index + 1, reads the events, makes the scene
@@ -232,6 +233,12 @@ class CommandWorld : public ::testing::Test {
   fx::TableFiles tables;
   fx::BattleWorld world;
   fx::Bytes mapFile;
+};
+
+class CommandWorld : public ::testing::Test, public CommandSetup {
+ protected:
+  void SetUp() override { Init(); }
+  void TearDown() override { Finish(); }
 };
 
 }  // namespace cmt

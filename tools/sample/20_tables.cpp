@@ -273,6 +273,7 @@ Bytes Flags() {
       {"米亞加入", 0, 1},
       {"寶箱01", 0, 1},
       {"寶箱02", 0, 1},
+      {"寶箱03", 0, 1},
       {"援軍出現", 0, 0},      // battle-local
       {"頭目出現", 0, 0},
       {"男女旗標", 0, 1},      // set: battles give plain experience; clear: 30 percent more
