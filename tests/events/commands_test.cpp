@@ -107,6 +107,32 @@ TEST_F(Commands, LeavingForATownReleasesTheSceneWithoutFaultsInTheFrame) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{"找不到檔案: City\\City07.dat"});
 }
 
+// Leaving the map, for a town or for another map, first hands every member
+// on it back to the party with what the battle did to it.
+class LeavingTheMap : public Commands, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeavingTheMap, ReturnsTheMembersToThePartyFirst) {
+  fx::MapSet m2;
+  m2.number = 2;
+  m2.eventScript = fx::AssembleEvents("event 0\n");
+  fx::WriteLoose(dir_, m2.Files());
+  gCity.JoinIcon(0, 1, {-1, -1, -1});
+  ASSERT_EQ(gCity.GetIconCount(), 1);
+  const int32_t person = gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId);
+  const int32_t hp = gCity.GetIcon(0)->GetCharData()->GetData(attr::kHP);
+  ASSERT_GT(hp, 3);
+  // The member on the map, wounded down to 3.
+  clCharData* onMap = gScene.GetIcon(AddUnit(1))->GetCharData();
+  onMap->SetData(attr::kPersonId, person);
+  onMap->SetData(attr::kHP, 3);
+  gScene.SetMapNumber(1);
+  Start(std::string("event 1\n ") + GetParam() + "\n");
+  Frame();
+  EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kHP), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(TownAndMap, LeavingTheMap, ::testing::Values("town 7", "map 2"));
+
 TEST_F(Commands, VictoryAndDefeatTextsAndTheGoalWindow) {
   ASSERT_TRUE(gMessage.LoadFrom(fx::Bytes{'w', 'i', 'n', ' ', 'E', 'N', '\n', 'l', 'o', 's', 'e', ' ', 'E', 'N', '\n'}));
   Start("event 1\n wintext 1\n losetext 0\n goal\n id 3\n");

@@ -20,6 +20,7 @@
 #include "data/rangedata.h"
 #include "dialogue/message.h"
 #include "engine/engine.h"
+#include "engine/music.h"
 #include "engine/keyinput.h"
 #include "events/sceeve.h"
 #include "fixtures/sample_map.h"
@@ -97,6 +98,8 @@ class EventRunnerPlaythrough : public ::testing::Test {
 TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineLeaderAndVictory) {
   const std::vector<std::string> startLog = h_->Log();  // what the start-up wrote
   ASSERT_TRUE(gScene.LoadMap(1, *party_)) << h_->Log()[0];
+  ASSERT_TRUE(IsMusicStarted());
+  EXPECT_NE(GetMusicTrack(), 1);  // the opening's music comes with its event
   const auto positions = fx::SampleMap01Positions();
   const int32_t leader = 5;
 
@@ -148,6 +151,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineLeaderAndVictory) {
   EXPECT_FALSE(gFlagMap.GetFlag("頭目出現"));
   PassMessage(9, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);  // the mover speaks
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+  EXPECT_EQ(GetMusicTrack(), 1);
   EXPECT_TRUE(gFlagMap.GetFlag("頭目出現"));
 
   // The leader falls: his last words.
