@@ -131,6 +131,8 @@ struct SampleMap {
     damage = std::max(0, attack - defence) * scout->GetData(attr::kDamageTaken) / 100 * hits;
     scoutHP = scout->GetData(attr::kHP);
     EXPECT_GT(damage, 0);
+    near = TilePixel(3, 11);
+    far = TilePixel(3, 1);
     ClearLog();
     h->ClearScreenJournal();
   }
@@ -150,8 +152,7 @@ struct SampleMap {
 
   // Move selection open: the range is laid over the tiles the hero can
   // reach and leaves the others as they were.
-  void CheckRange(uint16_t near, uint16_t far) {
-    h->RunUntil([] { return Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
+  void CheckRangeShown() {
     h->RunFrames(2);
     EXPECT_NE(TilePixel(3, 11), near);  // two tiles down: in reach
     EXPECT_EQ(TilePixel(3, 1), far);    // eight tiles up: out of reach
@@ -187,6 +188,7 @@ struct SampleMap {
 
   std::unique_ptr<qt::Harness> h;
   int32_t damage = 0, scoutHP = 0;
+  uint16_t near = 0, far = 0;  // the two probed tiles before the range shows
 };
 
 class BattleCommandPlaythrough : public ::testing::Test {
@@ -208,88 +210,72 @@ class BattleCommandPlaythrough : public ::testing::Test {
   std::unique_ptr<SampleMap> sample;
 };
 
-TEST_F(BattleCommandPlaythrough, FixtureMapByKeys) {
-  FixtureMap& f = Fixture();
-  ASSERT_FALSE(HasFatalFailure());
-  auto& h = f.w.h;
+// One turn by keys only: Enter on the unit (the cursor starts on it), Right
+// held until the cursor sets out for column destX, Enter, Enter on the first
+// row (attack), Enter on the aim.
+template <class World>
+void PlayByKeys(World& f, qt::Harness& h, int32_t destX) {
   h.Press(13);
   ASSERT_EQ(f.Current(), &gMoveSelect);
-  h.RunUntil([] { return FixtureMap::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
+  h.RunUntil([] { return World::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
   f.CheckRangeShown();
-  // Right held until the cursor sets out for the third column, then released.
   h.KeyDown(clKeyInput::kRight);
-  h.RunUntil([] { return gCursor.GetX() > 2 * 48; }, 100);
+  h.RunUntil([destX] { return gCursor.GetX() > (destX - 1) * 48; }, 200);
   h.KeyUp(clKeyInput::kRight);
   h.RunUntil([] { return gCursor.GetX() % 48 == 0; }, 100);
-  ASSERT_EQ(gCursor.GetX(), 3 * 48);
+  ASSERT_EQ(gCursor.GetX(), destX * 48);
   h.Press(13);
   f.CheckWalkAndMenu();
-  h.Press(13);  // attack, the first row
+  h.Press(13);
   f.CheckAim();
   h.Press(13);
   EXPECT_EQ(f.Current(), &gActionRun);
   f.CheckEnd();
+}
+
+// The same turn by the mouse only: a click on the unit's tile, the pointer
+// to the destination and a click there, a click on the menu's first row, a
+// click on the target's tile.
+template <class World>
+void PlayByMouse(World& f, qt::Harness& h, std::pair<int32_t, int32_t> unit, std::pair<int32_t, int32_t> dest,
+                 std::pair<int32_t, int32_t> target) {
+  h.Click(f.ViewX(unit.first), f.ViewY(unit.second));
+  ASSERT_EQ(f.Current(), &gMoveSelect);
+  h.RunUntil([] { return World::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
+  f.CheckRangeShown();
+  h.MouseMove(f.ViewX(dest.first), f.ViewY(dest.second));
+  h.RunUntil([] { return !gScene.IsGliding(); }, 100);
+  h.Click(f.ViewX(dest.first), f.ViewY(dest.second));
+  f.CheckWalkAndMenu();
+  h.Click(550, 160);  // row 0, attack
+  f.CheckAim();
+  h.Click(f.ViewX(target.first), f.ViewY(target.second));
+  EXPECT_EQ(f.Current(), &gActionRun);
+  f.CheckEnd();
+}
+
+TEST_F(BattleCommandPlaythrough, FixtureMapByKeys) {
+  FixtureMap& f = Fixture();
+  ASSERT_FALSE(HasFatalFailure());
+  PlayByKeys(f, f.w.h, 3);
 }
 
 TEST_F(BattleCommandPlaythrough, FixtureMapByMouse) {
   FixtureMap& f = Fixture();
   ASSERT_FALSE(HasFatalFailure());
-  auto& h = f.w.h;
-  h.Click(f.ViewX(1), f.ViewY(1));
-  ASSERT_EQ(f.Current(), &gMoveSelect);
-  h.RunUntil([] { return FixtureMap::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
-  f.CheckRangeShown();
-  h.MouseMove(f.ViewX(3), f.ViewY(1));
-  h.RunUntil([] { return !gScene.IsGliding(); }, 100);
-  h.Click(f.ViewX(3), f.ViewY(1));
-  f.CheckWalkAndMenu();
-  h.Click(550, 160);  // row 0, attack
-  f.CheckAim();
-  h.Click(f.ViewX(4), f.ViewY(1));
-  EXPECT_EQ(f.Current(), &gActionRun);
-  f.CheckEnd();
+  PlayByMouse(f, f.w.h, {1, 1}, {3, 1}, {4, 1});
 }
 
 TEST_F(BattleCommandPlaythrough, SampleGameByKeys) {
   SampleMap& f = Sample();
   ASSERT_FALSE(HasFatalFailure());
-  qt::Harness& h = *f.h;
-  const uint16_t near = f.TilePixel(3, 11), far = f.TilePixel(3, 1);
-  h.Press(13);
-  ASSERT_EQ(f.Current(), &gMoveSelect);
-  f.CheckRange(near, far);
-  // Right held until the cursor sets out for the eighth column, then released.
-  h.KeyDown(clKeyInput::kRight);
-  h.RunUntil([] { return gCursor.GetX() > 6 * 48; }, 200);
-  h.KeyUp(clKeyInput::kRight);
-  h.RunUntil([] { return gCursor.GetX() % 48 == 0; }, 100);
-  ASSERT_EQ(gCursor.GetX(), 7 * 48);
-  h.Press(13);
-  f.CheckWalkAndMenu();
-  h.Press(13);  // attack, the first row
-  f.CheckAim();
-  h.Press(13);
-  EXPECT_EQ(f.Current(), &gActionRun);
-  f.CheckEnd();
+  PlayByKeys(f, *f.h, 7);
 }
 
 TEST_F(BattleCommandPlaythrough, SampleGameByMouse) {
   SampleMap& f = Sample();
   ASSERT_FALSE(HasFatalFailure());
-  qt::Harness& h = *f.h;
-  const uint16_t near = f.TilePixel(3, 11), far = f.TilePixel(3, 1);
-  h.Click(f.ViewX(3), f.ViewY(9));
-  ASSERT_EQ(f.Current(), &gMoveSelect);
-  f.CheckRange(near, far);
-  h.MouseMove(f.ViewX(7), f.ViewY(9));
-  h.RunUntil([] { return !gScene.IsGliding(); }, 100);
-  h.Click(f.ViewX(7), f.ViewY(9));
-  f.CheckWalkAndMenu();
-  h.Click(550, 160);  // row 0, attack
-  f.CheckAim();
-  h.Click(f.ViewX(8), f.ViewY(9));
-  EXPECT_EQ(f.Current(), &gActionRun);
-  f.CheckEnd();
+  PlayByMouse(f, *f.h, {3, 9}, {7, 9}, {8, 9});
 }
 
 }  // namespace
