@@ -9,12 +9,12 @@
 #include "events/sceeve.h"
 
 namespace {
-// Whole record length of commands 0-9 (command 3 has none: it is no command).
-constexpr size_t kLineLength[10] = {9, 16, 22, 0, 28, 22, 5, 23, 42, 88};
+// Whole record length of commands 0-16 (command 3 has none: it is no command).
+constexpr size_t kLineLength[17] = {9, 16, 22, 0, 28, 22, 5, 23, 42, 88, 55, 8, 7, 25, 68, 33, 16};
 constexpr uint32_t kLastCommand = 16;
 }  // namespace
 
-size_t clSceEve::LineLength(uint32_t id) { return id < 10 ? kLineLength[id] : 0; }
+size_t clSceEve::LineLength(uint32_t id) { return id <= kLastCommand ? kLineLength[id] : 0; }
 
 void clSceEve::LineFault(const char* prefix, const char* format, ...) {
   char text[256];
@@ -55,7 +55,14 @@ void clSceEve::ExecLine() {
       case 7: CmdAniCtrl(line); break;
       case 8: SetMTIcon(line); break;
       case 9: SetMCIcon(line); break;
-      default: break;  // 10-16: unit, reinforcement, cursor, screen, jump and variable commands
+      case 10: CmdIcon(line); break;
+      case 11: CmdSetPara(line); break;
+      case 12: CmdReinforce(line); break;
+      case 13: CmdCursor(line); break;
+      case 14: CmdScreen(line); break;
+      case 15: CmdJump(line); break;
+      case 16: CmdVar(line); break;
+      default: break;
     }
   }
   // Commands that load another map or leave the map have released the image.

@@ -62,7 +62,8 @@ void clSceEve::Update() {
       gEngine.SetProcess(returnScreen_);
     }
   }
-  while (waiting_ == 0 && IsRunning()) ExecLine();
+  // A script that jumps back without waiting goes on in the next frame.
+  for (int32_t lines = 0; waiting_ == 0 && IsRunning() && lines < kLineBudget; ++lines) ExecLine();
   waiting_ = 0;
   if (!gScene.IsFrozen()) {
     for (int32_t i = 0; i < kEventSprites; ++i)

@@ -152,8 +152,22 @@ class clSceEve : public clProcess {
   bool Initial();
   // Runs the running event's current line and moves on by one.
   void ExecLine();
-  // Full record length of command id (0-9); 0 for ids without own operands here.
+  // Full record length of command id (0-16); 0 for id 3 and ids above 16.
   static size_t LineLength(uint32_t id);
+  // Lines one frame runs at most: a script that loops back without waiting
+  // goes on in the next frame instead of holding the game inside one.
+  static constexpr int32_t kLineBudget = 100000;
+
+  // --- Unit parameters by number (events/cmd_var.cpp). ---
+  // p 0 and 1 the tile, 2-24 attributes (see the table there); 0 for an
+  // unknown unit or p 25 and above.
+  static int32_t GetIconPara(int32_t unit, int32_t p);
+  // p 0 and 1 move the unit to that column or row, 16-18 replace the equipped
+  // item of that kind, 2-15 and 19 set the attribute; others change nothing.
+  static void SetIconPara(int32_t unit, int32_t p, int32_t value);
+  // Moves the unit to the nearest tile (row by row, left to right, ties keep
+  // the first) that no other present unit holds and whose terrain it may enter.
+  void PlaceFree(int32_t unit);
 
  private:
   // Writes "Eve:%d Line:%d <text>" (prefix before it) as the newest log line.
@@ -167,6 +181,13 @@ class clSceEve : public clProcess {
   void CmdAniCtrl(const uint8_t* line);
   void SetMTIcon(const uint8_t* line);
   void SetMCIcon(uint8_t* line);
+  void CmdIcon(const uint8_t* line);
+  void CmdSetPara(const uint8_t* line);
+  void CmdReinforce(const uint8_t* line);
+  void CmdCursor(const uint8_t* line);
+  void CmdScreen(uint8_t* line);
+  void CmdJump(const uint8_t* line);
+  void CmdVar(const uint8_t* line);
 
   int32_t queueHead_ = 0, queueTail_ = 0;
   std::array<int32_t, kQueueSlots> queueEvent_{}, queueKind_{}, queueActor_{}, queuePartner_{};
@@ -187,6 +208,8 @@ class clSceEve : public clProcess {
   std::array<uint8_t, kEventSprites> paused_{};
   int32_t attacker_ = -1;
   int32_t runPartner_ = -1, runActor_ = -1;
+  // Tiles held by other units while PlaceFree searches (kept to reuse its room).
+  std::vector<uint8_t> taken_;
 };
 
 extern clSceEve gSceEve;
@@ -195,6 +218,10 @@ extern clSceEve gSceEve;
 // order) that has not acted and is in none of the statuses 70, 71 and 73;
 // nothing when there is none.
 void FocusFirstPlayerUnit();
+
+// The units of the camp that are present with HP above 0, counted in index
+// order up to the first missing unit piece.
+int32_t CountCampIcon(int32_t camp);
 
 // Installs the runner's entry points of the battle scene (the turn-event check).
 void InstallEventEntries();
