@@ -45,6 +45,12 @@ inline int CountLog(const std::string& text) {
 }
 
 class EventFixture : public ::testing::Test {
+ public:
+  // A unit of the camp at tile (tx, ty) without an event of its own.
+  static int32_t AddUnitAt(int32_t camp, int32_t tx, int32_t ty, bool present) {
+    return AddUnit(camp, tx, ty, 0, 0, present);
+  }
+
  protected:
   void SetUp() override {
     qt::ResetAllForTests();
