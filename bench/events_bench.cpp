@@ -2,12 +2,16 @@
 // sprites from 4 banks over a map of a ground page, 20 walking units and the
 // cursor, with 40 scene events: the sprites' plays, sprite moves, unit walks
 // and a message wait), next to the same map with the battle scene current and
-// no event running; and the cost of a script line (10,000 flag lines).
+// no event running; a frame with 64 screen and unit effects and 8 boxes over
+// the view; the cost of a script line (10,000 flag lines; 100,000 lines of
+// arithmetic that jump back every 100 lines, run by the frame's line loop);
+// reinforcements placed on the nearest free tiles.
 // Counters: heap allocations per frame after warm-up, draw entries, scene events.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +35,8 @@
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/settings.h"
+#include "engine/colorbox.h"
+#include "engine/random.h"
 #include "events/sceeve.h"
 #include "fixtures/event_assembler.h"
 #include "fixtures/map_builders.h"
@@ -168,6 +174,7 @@ World SetUp(bool runner) {
 }
 
 void TearDown(const World& w) {
+  gColorBoxPool.Release();
   gSceEve.Reset();
   gScene.Reset();
   gEngine.Reset();
@@ -227,5 +234,135 @@ void BM_EventLines(benchmark::State& state) {
   gEngine.Reset();
 }
 BENCHMARK(BM_EventLines)->Unit(benchmark::kMicrosecond);
+
+
+// The effects of the second frame benchmark: 8 boxes over the view (fades
+// held by a flag), 20 shakes and 20 view glides without end, and 16 blinking
+// units, the last of which the runner waits for: all 64 scene-event slots.
+std::string EffectsScript() {
+  std::string s = "event 1\n";
+  for (int k = 0; k < 8; ++k) {
+    s += k % 2 ? " screen layer p1=4 p2=20 p3=2 p4=12 p5=0x1084 p6=0x7C00 p7=0x03E0 p8=0x001F p9=" +
+                     std::to_string(90000 + k) + " time=100000000 flag=戰鬥中\n"
+               : " screen bright p1=2 p2=10 p3=" + std::to_string(90000 + k) + " flag=戰鬥中\n";
+  }
+  for (int k = 0; k < 20; ++k) s += " screen shake p1=" + std::to_string(1 + k % 3) + " p2=1 p3=2 p5=2 pixels\n";
+  for (int k = 0; k < 20; ++k) s += " screen scrollby p1=" + std::to_string(k % 2 ? 3 : -3) + " p2=1 time=1000000000\n";
+  for (int k = 0; k < 16; ++k) {
+    s += " unit blink first=" + std::to_string(k) + " a=1 b=3 c=2 d=1000000000" + (k == 15 ? " wait" : "") + "\n";
+  }
+  s += " end\n";
+  return s;
+}
+
+void BM_EventEffectsFrame(benchmark::State& state) {
+  const World w = SetUp(false);
+  gFlagMap.SetFlag("戰鬥中", true);
+  fx::MapSet m;
+  gSceEve.ReadEveFrom(fx::AssembleEvents(EffectsScript()), m.Dat());
+  gSceEve.Creat(1, &gScene, 0, -1, -1);
+  for (int i = 0; i < 20; ++i) gEngine.Frame();  // settle and warm up
+  const size_t before = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    gEngine.Frame();
+    ++frames;
+  }
+  state.counters["allocs"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
+  int32_t events = 0, boxes = 0;
+  for (int32_t s = 0; s < clScene::kSceneEventSlots; ++s) events += gScene.IsSceneEventActive(s) ? 1 : 0;
+  for (int32_t b = 0; b < clColorBoxPool::kUsable; ++b) boxes += gColorBoxPool.GetBox(b)->IsCreated() ? 1 : 0;
+  state.counters["scene_events"] = events;
+  state.counters["boxes"] = boxes;
+  state.counters["runner_current"] = gEngine.GetProcess() == &gSceEve ? 1 : 0;
+  TearDown(w);
+}
+BENCHMARK(BM_EventEffectsFrame)->Unit(benchmark::kMicrosecond);
+
+// 100,000 lines of arithmetic, jumping back to the first line after every
+// 99 variable lines, run by the runner's frame: each frame stops at its line
+// budget. Items are lines.
+void BM_EventScriptLines(benchmark::State& state) {
+  gSceEve.Reset();
+  gScene.Reset();
+  gEngine.Reset();
+  std::string script = "event 1\n @top:\n";
+  for (int i = 0; i < 99; ++i) {
+    static const char* const kLines[4] = {" var d=0 = v0 + 3", " var d=1 = v0 * v2", " var d=2 = v1 mod 97",
+                                          " var d=3 = v3 - v2"};
+    script += std::string(kLines[i % 4]) + "\n";
+  }
+  script += " jump @top\n";
+  fx::MapSet m;
+  gSceEve.ReadEveFrom(fx::AssembleEvents(script), m.Dat());
+  gSceEve.Creat(1, &gScene, 0, -1, -1);
+  gSceEve.Update();  // starts the event
+  const size_t before = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    gSceEve.Update();
+    ++frames;
+  }
+  const int64_t lines = frames * clSceEve::kLineBudget;
+  state.SetItemsProcessed(lines);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["ns_per_line"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["still_running"] = gSceEve.IsRunning() ? 1 : 0;
+  gSceEve.Reset();
+  gScene.Reset();
+  gEngine.Reset();
+}
+BENCHMARK(BM_EventScriptLines)->Unit(benchmark::kMicrosecond);
+
+// 50 reinforcements that all stand on one tile of a 100 x 100 map with 60
+// units arrive on the nearest free tiles (one reinforcement line).
+void BM_PlaceFree(benchmark::State& state) {
+  gSceEve.Reset();
+  gScene.Reset();
+  fx::TableFiles t = fx::MinimalTables();
+  gClassData.LoadFrom(*t.Find("Class.dat"));
+  gScene.SetMapForTests(100, 100);
+  SeedRandom(7);
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 100; ++x) gScene.SetLayerDataForTests(0, x, y, Random() % 5 == 0 ? 20 : 1);
+  for (int32_t i = 0; i < 60; ++i) {
+    UnitRecord u;
+    u.x = (i < 10 ? 20 + 7 * i : 50) * 48;
+    u.y = (i < 10 ? 30 : 50) * 48;
+    u.group = i < 10 ? 0 : 1;
+    u.chr.SetData(attr::kPresent, i < 10 ? 1 : 0);
+    u.chr.SetData(attr::kCamp, 3);
+    u.chr.SetData(attr::kBaseMove, 5);
+    auto icon = std::make_unique<clIcon>();
+    icon->Init(nullptr, u);
+    gScene.AddIcon(std::move(icon));
+  }
+  fx::MapSet m;
+  gSceEve.ReadEveFrom(fx::AssembleEvents("event 1\n reinforce 1 near\n"), m.Dat());
+  int64_t runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t i = 10; i < 60; ++i) {
+      gScene.GetIcon(i)->SetPos(50 * 48, 50 * 48);
+      gScene.GetIcon(i)->GetCharData()->SetData(attr::kPresent, 0);
+    }
+    gSceEve.Creat(1, &gScene, 0, -1, -1);
+    gSceEve.Initial();
+    state.ResumeTiming();
+    gSceEve.ExecLine();
+    ++runs;
+  }
+  state.SetItemsProcessed(runs * 50);
+  // The last placed unit's distance from where the group stood.
+  const clIcon* last = gScene.GetIcon(59);
+  state.counters["last_distance"] = std::abs(last->GetX() / 48 - 50) + std::abs(last->GetY() / 48 - 50);
+  gSceEve.Reset();
+  gScene.Reset();
+  gEngine.Reset();
+}
+BENCHMARK(BM_PlaceFree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // map-event tables from the input over a small fixed map with units of every
 // camp, tile events on its layer 3 and each unit's own event; every event is
 // queued (by number and through the triggers) and run for a bounded number of
-// frames.
+// frames. The commands reach every part of the map: units by range and by
+// group, the cursor, the view and its boxes, jumps and variables.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -105,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gScene.AddIcon(std::move(icon));
   }
   gSceEve.Reset();
+  // Scripts that jump back without waiting run a small budget a frame here.
+  gSceEve.SetLineBudget(500);
   const Bytes map = MapFile(turns, static_cast<uint32_t>(turnCount), maps, static_cast<uint32_t>(mapCount));
   gSceEve.ReadEveFrom(std::move(eventFile), map);
   gEngine.SetProcess(&gScene);

@@ -63,7 +63,7 @@ void clSceEve::Update() {
     }
   }
   // A script that jumps back without waiting goes on in the next frame.
-  for (int32_t lines = 0; waiting_ == 0 && IsRunning() && lines < kLineBudget; ++lines) ExecLine();
+  for (int32_t lines = 0; waiting_ == 0 && IsRunning() && lines < lineBudget_; ++lines) ExecLine();
   waiting_ = 0;
   if (!gScene.IsFrozen()) {
     for (int32_t i = 0; i < kEventSprites; ++i)

@@ -26,6 +26,7 @@ void clSceEve::Reset() {
   aniOffX_.fill(0);
   aniOffY_.fill(0);
   paused_.fill(0);
+  lineBudget_ = kLineBudget;
 }
 
 void clSceEve::Release() {

@@ -157,6 +157,9 @@ class clSceEve : public clProcess {
   // Lines one frame runs at most: a script that loops back without waiting
   // goes on in the next frame instead of holding the game inside one.
   static constexpr int32_t kLineBudget = 100000;
+  // A smaller budget for the fuzz target, whose inputs loop freely (Reset
+  // brings back kLineBudget).
+  void SetLineBudget(int32_t lines) { lineBudget_ = lines > 0 ? lines : 1; }
 
   // --- Unit parameters by number (events/cmd_var.cpp). ---
   // p 0 and 1 the tile, 2-24 attributes (see the table there); 0 for an
@@ -210,6 +213,7 @@ class clSceEve : public clProcess {
   int32_t runPartner_ = -1, runActor_ = -1;
   // Tiles held by other units while PlaceFree searches (kept to reuse its room).
   std::vector<uint8_t> taken_;
+  int32_t lineBudget_ = kLineBudget;
 };
 
 extern clSceEve gSceEve;

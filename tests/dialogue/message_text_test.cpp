@@ -207,7 +207,7 @@ TEST_F(MessageTextTest, GetTextJoinsTokens) {
 
 TEST_F(MessageTextTest, SampleMapTextsHoldVictoryAndDefeatTexts) {
   ASSERT_TRUE(LoadText(fx::BuildMessageText(fx::SampleMap01Texts())));
-  EXPECT_EQ(gMessage.GetMessageCount(), 10);
+  EXPECT_EQ(gMessage.GetMessageCount(), 13);
   char buffer[200];
   for (int32_t n : {0, 1}) {
     gMessage.GetText(n, buffer, sizeof buffer);

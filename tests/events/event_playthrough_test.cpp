@@ -1,7 +1,8 @@
 // Play-through of the sample game's battle events on map 1: the engine started
 // headless on the data set the game carries, the map loaded with the two
 // protagonists, the opening event played with keys, then the map events that
-// the later battle screens raise, up to the victory's town.
+// the later battle screens raise: the shrine, the turn-3 reinforcements, the
+// leader's fall with its choice, up to the victory's town.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "data/icon.h"
 #include "data/rangedata.h"
 #include "dialogue/message.h"
+#include "engine/colorbox.h"
 #include "engine/engine.h"
 #include "engine/music.h"
 #include "engine/keyinput.h"
@@ -71,7 +73,7 @@ class EventRunnerPlaythrough : public ::testing::Test {
     h_->KeyUp(13);
   }
   // The message window pausing at the end of message n's text.
-  bool AtPauseOf(int32_t n) {
+  static bool AtPauseOf(int32_t n) {
     char text[200];
     gMessage.GetText(n, text, sizeof text);
     const std::string first = gMessage.GetShownCount() > 0 ? gMessage.GetShownToken(0) : "";
@@ -95,7 +97,7 @@ class EventRunnerPlaythrough : public ::testing::Test {
   std::unique_ptr<Protagonists> party_;
 };
 
-TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineLeaderAndVictory) {
+TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndVictory) {
   const std::vector<std::string> startLog = h_->Log();  // what the start-up wrote
   ASSERT_TRUE(gScene.LoadMap(1, *party_)) << h_->Log()[0];
   ASSERT_TRUE(IsMusicStarted());
@@ -154,22 +156,66 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineLeaderAndVictory) {
   EXPECT_EQ(GetMusicTrack(), 1);
   EXPECT_TRUE(gFlagMap.GetFlag("頭目出現"));
 
-  // The leader falls: his last words.
+  // Turn 3, the enemies' phase: dusk over the view, the warning, the cursor
+  // to the north edge, a shake, the two goblins of group 1 on the nearest free
+  // tiles, and the leader now going for the first protagonist.
+  gScene.SetPhase(8);
+  gScene.SetEventCounter(8);
+  const auto view = std::make_pair(gScene.GetViewX(), gScene.GetViewY());
+  gSceEve.CheckTurnEvent(&gScene);
+  EXPECT_EQ(gEngine.GetProcess(), &gSceEve);
+  ASSERT_TRUE(RunUntil([] { return AtPauseOf(4); }));
+  EXPECT_TRUE(gColorBoxPool.GetBox(0)->IsCreated());
+  EXPECT_EQ(gColorBoxPool.GetBox(0)->GetRecord().depth, 900000);
+  Enter();
+  ASSERT_TRUE(RunUntil([] { return gCursor.GetX() == 15 * 48 && gCursor.GetY() == 1 * 48; }, 100));
+  const auto atEdge = std::make_pair(gScene.GetViewX(), gScene.GetViewY());
+  bool shook = false;
+  ASSERT_TRUE(RunUntil([&] {
+    shook = shook || std::make_pair(gScene.GetViewX(), gScene.GetViewY()) != atEdge;
+    return gEngine.GetProcess() == &gScene;
+  }));
+  EXPECT_TRUE(shook);
+  EXPECT_EQ(std::make_pair(gScene.GetViewX(), gScene.GetViewY()), atEdge);  // back exactly after the shake
+  EXPECT_NE(atEdge, view);
+  EXPECT_FALSE(gColorBoxPool.GetBox(0)->IsCreated());  // the dusk went with the hand-back
+  for (int32_t u : {11, 12}) EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 1) << u;
+  // Both waited on (15, 1): the first keeps it, the second takes the first
+  // tile at distance 1 in row order, (15, 0).
+  EXPECT_EQ(std::make_pair(gScene.GetIcon(11)->GetX(), gScene.GetIcon(11)->GetY()), std::make_pair(15 * 48, 1 * 48));
+  EXPECT_EQ(std::make_pair(gScene.GetIcon(12)->GetX(), gScene.GetIcon(12)->GetY()), std::make_pair(15 * 48, 0));
+  EXPECT_EQ(gScene.GetIcon(leader)->GetAIMode(), 2);
+  EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(0), 0);
+  EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(1), -1);
+
+  // The leader falls: his last words, then the choice over his fleeing goblins.
+  gCity.AddIcon(*party_->FindIcon(fx::kCastRyan));  // the town's party, to see what the map gives back
+  const int32_t money = gScene.GetMoney();
   EXPECT_TRUE(gSceEve.CheckIconEvent(leader, 7, &gScene, -1));
   PassMessage(5, fx::kCastGoblin, -1, -1);
-  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
-
-  // No enemy left: the victory, its flag, and town 7.
-  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
-    clCharData* c = gScene.GetIcon(i)->GetCharData();
-    if (c->GetData(attr::kCamp) == 3) c->SetData(attr::kPresent, 0);
-  }
-  gSceEve.CheckEnemyAll(&gScene);
-  EXPECT_EQ(gEngine.GetProcess(), &gSceEve);
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gMessage && gMessage.GetState() == clMessage::kChoosing; }));
+  EXPECT_EQ(gMessage.GetSelect(), 0);
+  h_->KeyDown(clKeyInput::kDown);  // "一個也不放過": chase them
+  h_->KeyUp(clKeyInput::kDown);
+  Enter();
+  EXPECT_EQ(gMessage.GetSelect(), 1);
+  // They blink three times and are gone; their purse goes to the money.
   PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
+  EXPECT_EQ(gScene.GetMoney(), money + 100);
+  for (int32_t u : {6, 7, 8}) EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
+  // Mia joins the party, her camp now the own side.
+  PassMessage(12, fx::kCastMia, -1, -1);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCity; }));
   EXPECT_EQ(gCity.GetTownNumber(), 7);
+  EXPECT_TRUE(gFlagMap.GetFlag("米亞加入"));
   EXPECT_TRUE(gFlagMap.GetFlag("第一戰勝利"));
+  const clIcon* mia = gCity.FindIcon(fx::kCastMia);
+  ASSERT_NE(mia, nullptr);
+  EXPECT_EQ(mia->GetCharData()->GetData(attr::kCamp), 1);
+  // The ring came back with the first protagonist.
+  const clIcon* ryan = gCity.FindIcon(fx::kCastRyan);
+  ASSERT_NE(ryan, nullptr);
+  EXPECT_GE(ryan->FindItem(8), 0);
   EXPECT_LT(gScene.GetMapNumber(), 0);
   EXPECT_FALSE(gSceEve.HasEventFile());
 

@@ -14,8 +14,11 @@ namespace {
 
 // Messages of "Map01.txt": 0 victory and 1 defeat condition, 2-3 the
 // protagonists, 4 the warning, 5 the leader's last words, 6 victory, 7 defeat,
-// 8 the leader's challenge, 9 the shrine. Units: 0 and 1 the protagonists
-// (person ids 0 and 1), 5 the enemy leader at tile (20, 3).
+// 8 the leader's challenge, 9 the shrine, 10 the choice over the fleeing
+// goblins, 11 the first protagonist before his first action, 12 Mia joins.
+// Units: 0 and 1 the protagonists (person ids 0 and 1), 4 the ally Mia
+// (camp 2), 5 the enemy leader at tile (20, 3), 6-8 his goblins, 11 and 12
+// reinforcement group 1, both waiting on one tile of the north edge.
 const char kScript[] = R"(
 event 1   # turn 1, own side: the opening
   wintext 0
@@ -30,23 +33,61 @@ event 1   # turn 1, own side: the opening
   goal
   end
 
-event 2   # turn 3, enemies: the reinforcements are coming
-  msg 4 speaker=-1 face=2 wait
+event 2   # turn 3, enemies: dusk, and the reinforcements come from the north
   flag on 援軍出現
+  screen layer p1=12 p2=12 p3=3 p4=3 p5=0x3D08 p6=0x4C46 p7=0x2084 p8=0x3063 p9=900000 flag=援軍出現
+  msg 4 speaker=-1 face=2 wait
+  cursor glide x=15 y=1 follow=2 show wait                        # to the north edge
+  screen shake p1=6 p2=3 p3=2 p5=1 pixels time=16 wait
+  reinforce 1 near                                                # two goblins on the nearest free tiles
+  unit ai first=5 a=2 b=0 c=-1 d=-1 e=-1                          # the leader goes for the first protagonist
 
 event 3   # an own unit stops at the ruined shrine
   msg 9 speaker=-2 focus=1 wait
   flag on 頭目出現
 
-event 4   # the enemy leader falls
+event 4   # the enemy leader falls: the battle is won
   msg 5 speaker=-2 wait
+  var d=2 = count3
+  jump @won if v2 <= 0                                            # no goblin left to flee
+  msg 10 speaker=0 person focus=2 wait
+  var d=1 = select
+  jump @chase if v1 == 1
+  var rating += 50                                                # spared: they run into the forest
+  unit oneby first=6 last=8 a=0 b=4 wait
+  jump @won
+  @chase: var money += 100                                        # cut down: their purse
+  unit blink first=6 last=8 a=0 b=2 c=2 d=3 wait
+  @won: msg 6 speaker=0 person focus=2 wait
+  var d=3 = 1
+  setpara unit=4 camp var=3                                       # Mia joins the party
+  unit join first=4
+  flag on 米亞加入
+  msg 12 speaker=4 wait
+  unit give first=0 item=8                                        # a ring for the first protagonist
+  flag on 第一戰勝利
+  music 2
+  town 7
 
-event 5   # the first protagonist falls: the battle is lost
-  msg 7 speaker=-2 wait
+event 5   # the first protagonist: a word before his first action, the defeat at his death
+  var d=4 = trigger
+  jump @fallen if v4 == 7
+  jump @end if v4 != 1
+  jump @end if v5 == 1
+  var d=5 = 1
+  msg 11 speaker=-2 focus=1 wait
+  jump @end
+  @fallen: msg 7 speaker=-2 wait
   town 0
 
 event 31  # no enemy left: the battle is won
   msg 6 speaker=0 person focus=2 wait
+  var d=3 = 1
+  setpara unit=4 camp var=3
+  unit join first=4
+  flag on 米亞加入
+  msg 12 speaker=4 wait
+  unit give first=0 item=8
   flag on 第一戰勝利
   music 2
   town 7
