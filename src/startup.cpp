@@ -19,6 +19,7 @@
 #include "engine/music.h"
 #include "events/sceeve.h"
 #include "town/city.h"
+#include "town/save_screen.h"
 
 bool RunGameStartSteps() {
   // 14-16. Names, music, movies.
@@ -41,6 +42,9 @@ bool RunGameStartSteps() {
   InstallEventEntries();
   // And the command screens through theirs.
   InstallCommandEntries();
+  // The save and load screens and the battle saves over the town.
+  InstallSaveScreens();
+  InstallBattleSaves();
 
   // 19. Town 0: the title screen.
   gCity.LoadCity(0);

@@ -42,12 +42,15 @@
 #include "engine/settings.h"
 #include "events/sceeve.h"
 #include "fixtures/archive_builder.h"
+#include "platform/save_file.h"
 #include "png_writer.h"
 #include "town/city.h"
 #include "town/city_fade.h"
 #include "town/city_option.h"
 #include "town/entry_points.h"
+#include "town/load_screen.h"
 #include "town/newgame.h"
+#include "town/save_screen.h"
 #include "town/title.h"
 
 namespace qt {
@@ -76,6 +79,8 @@ void ResetAllForTests() {
   gCityFade.Reset();
   gTitle.Reset();
   gNewGame.Reset();
+  gSave.Reset();
+  gLoad.Reset();
   ResetTownEntries();
   gMessage.Reset();
   dt::ResetTables();
@@ -91,6 +96,7 @@ void ResetAllForTests() {
   gCursorTrail = 5;
   gShowCursor = 1;
   plat::SetPlatform(plat::Platform{});
+  plat::ClearSaveFault();
 }
 
 std::string MakeTempDir() {

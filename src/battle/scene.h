@@ -20,6 +20,7 @@ class clIcon;
 class clChest;
 class clCharData;
 class PartyList;
+class SavedGameHost;
 struct RangeData;
 
 class clScene : public clProcess {
@@ -265,6 +266,21 @@ class clScene : public clProcess {
 
   // The same as Release.
   void ReleaseMap() { Release(); }
+
+  // --- Battle saves (battle/battle_save.cpp): "VEK<slot>.SAV" in the base
+  // data directory, slot "" the suspended battle, "00"-"09" the quick slots.
+  // The host's saved game, then every unit's and every chest's image.
+  // False (with a log line) when the file could not be written.
+  bool SaveBattle(const char* slot, SavedGameHost& host);
+  // Restores the battle, loading its map first when another map (or none) is
+  // shown. The whole file is checked first; false with nothing changed for a
+  // missing or unsound file (the latter logged) or a map that fails to load.
+  bool LoadBattle(const char* slot, SavedGameHost& host);
+  // The checks of LoadBattle alone: false for a missing file and (logged) for
+  // an unsound one.
+  bool CheckBattleSave(const char* slot);
+  // Whether a map's tiles are in memory.
+  bool HasMap() const { return !tiles_.empty(); }
 
   // --- Scene events: 64 slots, every active one stepped once per frame. ---
   static constexpr int32_t kSceneEventSlots = 64;

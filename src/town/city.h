@@ -79,6 +79,23 @@ class clCity : public clProcess, public PartyList {
   // Load screens set the count after filling the members.
   void SetIconCount(int32_t n);
 
+  // ---- The saved game (city_data.cpp): town number, party, campaign record
+  // and story flags, 887 + 610 N bytes (battle/saved_game.h).
+  int32_t GetDataSize() const;
+  // Stores the current scene in the campaign record, then writes the record
+  // into out (resized to GetDataSize()).
+  void SaveData(Bytes& out);
+  // Whether file is exactly one sound record whose town has its script and
+  // texts; nothing changes.
+  static bool CheckData(ByteSpan file);
+  // Party, campaign record and flags from a checked record (the town number
+  // is not read).
+  void RestoreData(ByteSpan record);
+  // Loads the record's town, then restores the record and enters its saved
+  // scene. False, with nothing changed, when the record fails CheckData or the
+  // town does not load.
+  bool LoadData(ByteSpan record);
+
   // ---- Screen
   void Release() override;
   void Update() override;
@@ -127,6 +144,12 @@ class clCity : public clProcess, public PartyList {
 };
 
 extern clCity gCity;
+
+class SavedGameHost;
+// The town's saved game and party as the battle saves take them.
+SavedGameHost& TownSaves();
+// Fills the battle scene's save entries with the battle saves over the town.
+void InstallBattleSaves();
 
 // Where a line's operands end (the opcode's four bytes included), by opcode;
 // 0 for opcode 37, whose name runs to its zero, and for unknown opcodes.

@@ -199,8 +199,8 @@ bool clCity::RunLine(const Line& line) {
     case kAnswer: answerLevel_ = gMessage.GetSelect() == I8(p, 4) ? 1 : 0; return true;
     case kKeepMessage: keepMessage_ = p[4] != 0 ? 1 : 0; return true;
     case kResumeBattle:
-      // Without a suspended battle there is nothing to resume, and the town stays.
-      if (FindFileNoCase(gBaseDir, "VEK.SAV").empty()) return false;
+      // Without a sound suspended battle there is nothing to resume, and the town stays.
+      if (!gScene.CheckBattleSave("")) return false;
       Release();
       battle_entry::LoadBattle("");
       return false;

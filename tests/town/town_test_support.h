@@ -20,6 +20,7 @@
 #include "fixtures/town_assembler.h"
 #include "harness.h"
 #include "town/city.h"
+#include "town/entry_points.h"
 
 namespace tt {
 
@@ -54,6 +55,9 @@ class TownTest : public ::testing::Test {
       if (m.folder == "Data") data.omit.push_back(m.name);
     qt::WriteStartupData(h_->DataDir(), data, extra);
     ASSERT_TRUE(h_->Start());
+    // The interpreter's tests stop a frame's run with "save", whose screen
+    // stays out here (the saved-game tests put it back).
+    gTownEntries.openSave = nullptr;
     ClearLog();
   }
   void TearDown() override { h_.reset(); }
