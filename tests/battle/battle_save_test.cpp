@@ -294,6 +294,16 @@ TEST_F(CorruptSaves, SlotFilesAreCheckedWhole) {
     EXPECT_FALSE(gCity.LoadData(c.file));
     EXPECT_EQ(GameImage(), before);
   }
+  // From the title: its picture stays and the load screen stays open.
+  gCity.LoadCity(0);
+  ASSERT_TRUE(gTitle.HasPicture());
+  ClearLog();
+  gLoad.Open(&gTitle);
+  Press(13);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"存檔資料不正確: Vek001.sav"});
+  EXPECT_EQ(gEngine.GetProcess(), &gLoad);
+  EXPECT_TRUE(gTitle.HasPicture());
+  EXPECT_EQ(GameImage(), before);
 }
 
 TEST_F(CorruptSaves, BattleSavesAreCheckedAgainstTheirMap) {

@@ -287,7 +287,7 @@ Canvas MenuPanel(const fx::Bytes* font, int variant, int step) {
 // Frame bases of the windows that open in four steps (base + 0..3).
 const std::set<int> kWindowBases = {24, 176, 196, 200, 204, 208, 224, 228, 232, 236, 240, 286};
 
-fx::Sf2Bank ComAniBank(const fx::Bytes* font) {
+fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = 16;
   // The command menu: row highlights 0-23 (entry id x 4 + 0..3, brighter
@@ -328,7 +328,9 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font) {
     int base = -1;
     for (int s = 0; s < 4; ++s)
       if (kWindowBases.count(k - s)) base = k - s;
-    if (k < 24) {
+    if (sample::IsSaveWindowFrame(k)) {
+      sample::AddSaveWindowFrame(b, k, set);
+    } else if (k < 24) {
       // Drawn at (534, 199 + 30 x row), 48 pixels of margin before the
       // view: the bar lies around the row's label.
       AddFrame(b, highlights[k % 4], 2, -1);
@@ -456,6 +458,13 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
   }
   std::array<int, 200> frameSprite{};
   for (int k = 0; k < 200; ++k) frameSprite[k] = markers[k % markers.size()];
+  if (n == 3) {
+    // The save screens' small portraits: frame by the cast's base record
+    // (27 serves records 2, 6 and 7; 25 is left for the shops' storage).
+    const int records[] = {4, 1, 0, 9, 8, -1, 3, 2, 5};  // frames 20-28
+    for (int f = 20; f <= 28; ++f)
+      if (records[f - 20] >= 0) frameSprite[static_cast<size_t>(f)] = AddCanvas(b, Face(32, records[f - 20]));
+  }
   // The combat scenes' status panels: frames 0 and 1 of the first and third
   // bank are the overlay and the frame of the two panel sides, the second
   // bank holds the bars.
@@ -530,7 +539,7 @@ const sample::Register reg("11_banks", [](sample::SampleSet& s) {
   const fx::Bytes* font = nullptr;
   for (const auto& m : s.archives["Data"])
     if (m.name == "WORD.FNT") font = &m.data;
-  Add(s, "ComAni.sf2", ComAniBank(font));
+  Add(s, "ComAni.sf2", ComAniBank(font, s));
   Add(s, "SHead.sf2", PortraitBank(96, 64, false));
   char name[32];
   for (int i = 0; i < 3; ++i) {

@@ -220,7 +220,8 @@ Bytes Background(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
 
 // Town 7 (its texts come with the message step): the village greets the
 // first protagonist, the chief asks whether to set out, and the square's
-// menu sends the party to battle map 1.
+// menu saves, loads, sends the party to battle map 1 and, after the first
+// victory, resumes the suspended battle.
 const char* const kTown07 = R"(
 scene 0
  music 1
@@ -245,16 +246,28 @@ scene 1
  bg 廣場
  tint 4 16 20000000 12
 menu:
- option 3
+ option 6
   choice 出發 無
   choice 打聽消息 無
+  choice 存檔 無
+  choice 讀檔 無
   choice 去黑石城 第一戰勝利
+  choice 繼續戰鬥 第一戰勝利
  case 1
   say 7 face 2 1
   say 8 face 0 2
  endoption
- case 2
+ case 4
   say 7 face 2 0
+ endoption
+ case 2
+  save
+ endoption
+ case 3
+  load
+ endoption
+ case 5
+  resume
  endoption
  case 0
   music 2
@@ -279,10 +292,18 @@ scene 0
  say 0 face 1 0
  setflag 序章完成 1
 menu:
- option 3
+ option 5
   choice 出發 無
   choice 休息 無
   choice 聽船長說話 無
+  choice 存檔 無
+  choice 讀檔 無
+ case 3
+  save
+ endoption
+ case 4
+  load
+ endoption
  case 1
   tint 16 0 20000000 25
   say 1 face 1 1
@@ -315,5 +336,51 @@ const sample::Register reg("70_town", [](sample::SampleSet& s) {
 namespace sample {
 
 void AddNewGameFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) { NewGameFrame(bank, frame, Writer(s)); }
+
+bool IsSaveWindowFrame(int frame) { return (frame >= 236 && frame <= 240) || frame == 284 || frame == 285; }
+
+// The frames are drawn at the view's origin and carry their own offsets.
+// Row i's top is at view y 12, 117, 226 and 335, where the screens' mouse
+// rows (100 pixels from view y 20) find them.
+void AddSaveWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
+  const Writer w(s);
+  constexpr int kRowLeft = 100, kRowW = 500, kRowH = 104;
+  constexpr int kRowTops[4] = {12, 117, 226, 335};
+  const uint16_t gold = Rgb(29, 26, 18), dark = Rgb(2, 4, 12);
+  auto add = [&](const Canvas& c, int x, int y) {
+    // Padded with transparent pixels to whole tiles.
+    Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
+    for (int py = 0; py < c.h; ++py)
+      for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
+    fx::Sf2Frame f;
+    f.parts.push_back({.sprite = AddPictureSprite(bank, padded), .x = x, .y = y});
+    bank.AddFrame(f);
+  };
+  auto border = [](Canvas& c, uint16_t colour, int t) {
+    c.Fill(0, 0, c.w, t, colour);
+    c.Fill(0, c.h - t, c.w, t, colour);
+    c.Fill(0, 0, t, c.h, colour);
+    c.Fill(c.w - t, 0, t, c.h, colour);
+  };
+  if (frame == 284 || frame == 285) {
+    // The list: a panel with its heading written down the left column.
+    Canvas c(592, 448, dark);
+    border(c, gold, 2);
+    const std::string heading = frame == 284 ? "讀取進度" : "儲存進度";
+    for (size_t k = 0; k + 1 < heading.size(); k += 2)
+      w.Write(c, 22, 120 + 40 * static_cast<int>(k / 2), heading.substr(k, 2), gold, 1, Rgb(0, 0, 2));
+    add(c, 24, 16);
+  } else if (frame == 240) {
+    // The cursor: drawn 2 pixels above its row's top, a frame around the row.
+    Canvas c(kRowW + 4, kRowH + 4);
+    border(c, Rgb(31, 28, 8), 2);
+    add(c, kRowLeft - 2, 0);
+  } else {
+    const int i = frame - 236;
+    Canvas c(kRowW, kRowH, Rgb(4, 7, 16));
+    border(c, Rgb(14, 14, 20), 1);
+    add(c, kRowLeft, kRowTops[i]);
+  }
+}
 
 }  // namespace sample
