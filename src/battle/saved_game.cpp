@@ -35,7 +35,8 @@ size_t CheckRecord(ByteSpan file) {
 }
 
 int64_t PlaySeconds(int32_t storedRating) {
-  return (static_cast<int64_t>(storedRating) + kMoneyBias) / 25;
+  // A kept rating is never below the constant; a damaged one reads as no time.
+  return std::max<int64_t>(0, (static_cast<int64_t>(storedRating) + kMoneyBias) / 25);
 }
 
 std::optional<Bytes> ReadSaveFile(const std::string& name) {

@@ -41,7 +41,8 @@ void WriteI32(Bytes& out, size_t at, int32_t v);
 size_t CheckRecord(ByteSpan file);
 
 // Play time in whole seconds of the rating stored in a record (frames / 25),
-// the counters' constant removed in 64 bits.
+// the counters' constant removed in 64 bits; 0 for a rating below the
+// constant (damaged).
 int64_t PlaySeconds(int32_t storedRating);
 
 // The whole file, found case-insensitively in the base data directory;

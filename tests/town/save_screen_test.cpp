@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/saved_game.h"
 #include "battle/scene.h"
 #include "data/flagmap.h"
 #include "engine/engine.h"
@@ -66,6 +67,10 @@ TEST_F(SaveScreen, TheListReadsCountLastMapAndPlayTime) {
   EXPECT_EQ(gSave.GetPlaySeconds(2), 0);
   EXPECT_EQ(std::string(gSave.GetTitle(3)), "");
   EXPECT_EQ(gSave.GetPlaySeconds(3), 0);
+
+  // The counters' constant is removed in 64 bits; a rating below it (damaged) is no time.
+  EXPECT_EQ(saved_game::PlaySeconds(INT32_MAX), (int64_t{INT32_MAX} + kMoneyBias) / 25);
+  EXPECT_EQ(saved_game::PlaySeconds(st::KeptMoney(0) - 100), 0);
 
   char text[16];
   const struct {
