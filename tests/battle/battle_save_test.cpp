@@ -111,6 +111,48 @@ TEST_F(BattleSaveTest, APartyOfFiveOnAMapOfTwelveUnitsAndThreeChests) {
   EXPECT_TRUE(LogLines().empty());
 }
 
+TEST_F(BattleSaveTest, TheTownsResumeLineResumesOnlyASoundSuspendedBattle) {
+  // No suspended battle: the town stays and its next line runs next frame.
+  gCity.LoadCity(5);
+  h_->RunFrames(1);
+  EXPECT_TRUE(gCity.HasScript());
+  EXPECT_FALSE(gFlagMap.GetFlag("雲霧"));
+  h_->RunFrames(1);
+  EXPECT_TRUE(gFlagMap.GetFlag("雲霧"));
+  EXPECT_TRUE(LogLines().empty());
+
+  // A suspended battle on map 4, then a damaged copy of it.
+  StartBattle(4);
+  Play();
+  gFlagMap.SetFlag("雲霧", false);
+  ASSERT_TRUE(battle_entry::SaveBattle(""));
+  const fx::Bytes good = st::ReadFile(BattleFile(""));
+  const int32_t x = gScene.GetIcon(5)->GetX(), hp = gScene.GetIcon(5)->GetCharData()->GetData(attr::kHP);
+  gScene.Release();
+  WriteSave("VEK.SAV", fx::Bytes(good.begin(), good.end() - 25));
+  gCity.LoadCity(5);
+  ClearLog();
+  h_->RunFrames(1);
+  EXPECT_TRUE(gCity.HasScript());
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"存檔資料不正確: VEK.SAV"});
+  h_->RunFrames(1);
+  EXPECT_TRUE(gFlagMap.GetFlag("雲霧"));
+
+  // The sound one: the town is released and the battle resumes on its map.
+  WriteSave("VEK.SAV", good);
+  gCity.LoadCity(5);
+  ClearLog();
+  h_->RunFrames(1);
+  EXPECT_FALSE(gCity.HasScript());
+  ASSERT_EQ(gEngine.GetProcess(), &gScene);
+  EXPECT_EQ(gScene.GetMapNumber(), 4);
+  EXPECT_EQ(gScene.GetIcon(5)->GetX(), x);
+  EXPECT_EQ(gScene.GetIcon(5)->GetCharData()->GetData(attr::kHP), hp);
+  EXPECT_FALSE(gFlagMap.GetFlag("雲霧"));
+  EXPECT_EQ(gScene.GetPhase(), 7);
+  EXPECT_TRUE(LogLines().empty());
+}
+
 class SaveRoundTrip : public BattleSaveTest {};
 
 TEST_F(SaveRoundTrip, EverySlotGivesBackEveryField) {

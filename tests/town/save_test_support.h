@@ -1,8 +1,9 @@
 // Shared set-up of the saved-game tests: the town tests' engine and tables,
 // an interface bank whose frame sounds tell their frame (rate 1000 + frame),
 // window frames of "ComAni.sf2" with a colour each where the save screens draw
-// them, small portraits in "wbar3.sf2", towns 1 and 2, and rich saved games
-// built byte by byte.
+// them, small portraits in "wbar3.sf2", towns 1 and 2 (four scenes of one
+// message each) and 5 (a resume line), and rich saved games built byte by
+// byte.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -140,6 +141,9 @@ inline fx::Bytes ReadFile(const std::string& path) {
 }
 inline bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
+// Town 5 resumes the suspended battle, or goes on to its flag and message.
+inline const char* const kResumeTown = "scene 0\n resume\n setflag 雲霧 1\nwait:\n say 0\n goto wait\n";
+
 class SaveTest : public tt::TownTest {
  protected:
   bool WantFont() override { return true; }
@@ -173,7 +177,9 @@ class SaveTest : public tt::TownTest {
                   fx::BuildArchive({{"CITY01.DAT", fx::AssembleTown(one)},
                                     {"CITY01.TXT", fx::BuildMessageText({"一", "二", "三", "四"})},
                                     {"CITY02.DAT", fx::AssembleTown(two)},
-                                    {"CITY02.TXT", fx::BuildMessageText({"甲", "乙", "丙", "丁"})}}));
+                                    {"CITY02.TXT", fx::BuildMessageText({"甲", "乙", "丙", "丁"})},
+                                    {"CITY05.DAT", fx::AssembleTown(kResumeTown)},
+                                    {"CITY05.TXT", fx::BuildMessageText({"好"})}}));
   }
   void TearDown() override {
     SetFrameSoundPlayer(nullptr);
