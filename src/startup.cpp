@@ -5,6 +5,7 @@
 // update.
 #include "battle/scene.h"
 #include "commands/command_windows.h"
+#include "commands/computer_turn.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
 #include "data/flagmap.h"
@@ -45,6 +46,7 @@ bool RunGameStartSteps() {
   // The save and load screens and the battle saves over the town.
   InstallSaveScreens();
   InstallBattleSaves();
+  InstallComputerEntries();
 
   // 19. Town 0: the title screen.
   gCity.LoadCity(0);

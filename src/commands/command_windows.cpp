@@ -5,6 +5,7 @@
 #include "battle/entry_points.h"
 #include "commands/action_run.h"
 #include "commands/command_menu.h"
+#include "commands/computer_turn.h"
 #include "commands/move_select.h"
 #include "commands/popmsg.h"
 #include "commands/target_select.h"
@@ -47,4 +48,7 @@ void ResetCommandScreens() {
   gSkillMenu.Reset();
   gItemMenu.Reset();
   gDefeat.Reset();
+  gComputerTurn.Reset();
+  gPhaseBanner.Reset();
+  SetChoicePlainWork(false);
 }
