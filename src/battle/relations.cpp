@@ -3,6 +3,7 @@
 
 #include "battle/range.h"
 #include "battle/scene.h"
+#include "battle/support.h"
 #include "data/chardata.h"
 #include "data/icon.h"
 #include "data/itemdata.h"
@@ -17,6 +18,10 @@ constexpr int32_t kMaxCollected = 80;
 constexpr int32_t kLeaderReach = 4;   // distance below which a leader supports
 constexpr int32_t kAuraReach = 3;     // distance within which an aura works
 
+// The aura carriers the support refresh reads, when a caller gave them.
+const int32_t* gSupportCarriers = nullptr;
+int32_t gSupportCarrierCount = 0;
+
 int32_t Attr(const clIcon& icon, int32_t no) { return icon.GetCharData()->GetData(no); }
 bool IsPresent(const clIcon& icon) { return Attr(icon, attr::kPresent) != 0; }
 int32_t TileX(const clIcon& icon) { return icon.GetX() / gSettings.tileWidth; }
@@ -26,6 +31,11 @@ int32_t TileDistance(const clIcon& a, const clIcon& b) {
 }
 
 }  // namespace
+
+void SetSupportCarriers(const int32_t* units, int32_t count) {
+  gSupportCarriers = units;
+  gSupportCarrierCount = count;
+}
 
 bool clScene::AreOpponents(int32_t a, int32_t b) const {
   const int32_t count = GetIconCount();
@@ -171,7 +181,10 @@ void clScene::SetSupportBonus(int32_t n) {
   const clIcon& u = *icons_[n];
   // One scan answers both aura flags (the same answers as CountSupport).
   bool flag10 = false, flag11 = false;
-  for (int32_t j = 0; j < GetIconCount() && !(flag10 && flag11); ++j) {
+  const int32_t scan = gSupportCarriers != nullptr ? gSupportCarrierCount : GetIconCount();
+  for (int32_t k = 0; k < scan && !(flag10 && flag11); ++k) {
+    const int32_t j = gSupportCarriers != nullptr ? gSupportCarriers[k] : k;
+    if (j < 0 || j >= GetIconCount()) continue;
     const clIcon& other = *icons_[j];
     if (TileDistance(u, other) > kAuraReach) continue;
     const clCharData& oc = *other.GetCharData();

@@ -30,6 +30,16 @@ int32_t Clamp32(int64_t v) {
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+Stats& Counted() {
+  static Stats s;
+  return s;
+}
+
+int32_t Search(RangeData& range) {
+  ++Counted().searches;
+  return FindRange(range);
+}
+
 Scratch& Work() {
   static Scratch s;
   return s;
@@ -104,7 +114,7 @@ bool clComputerTurn::ScoreAttack() {
   if (icon == nullptr) return false;
   choice::Scratch& s = choice::Work();
   icon->GetMoveRange(work_);
-  FindRange(work_);
+  choice::Search(work_);
   const int32_t cells = std::min(work_.count, kRangeMaxResults);
   if (cells <= 0) return false;
   for (int32_t n = 0; n < cells; ++n) {
@@ -146,6 +156,8 @@ bool clComputerTurn::ScoreAttack() {
   };
   for (int32_t n = 0; n < cells; ++n) {
     const int32_t cx = s.cellX[static_cast<size_t>(n)], cy = s.cellY[static_cast<size_t>(n)];
+    // An unarmed unit's range names no shape: it strikes its own tile as an area.
+    ar.mode = 0;
     icon->GetAttackRange(ar);
     ar.startX = cx;
     ar.startY = cy;
@@ -153,12 +165,12 @@ bool clComputerTurn::ScoreAttack() {
       // A strip weapon is aimed by its facing, kept as the target column.
       for (uint8_t facing : choice::kStripFacings) {
         ar.facing = facing;
-        FindRange(ar);
+        choice::Search(ar);
         evaluate(cx, cy, facing, cy);
       }
       continue;
     }
-    FindRange(ar);
+    choice::Search(ar);
     const int32_t aims = std::min(ar.count, kRangeMaxResults);
     for (int32_t t = 0; t < aims; ++t) {
       // The collection below may rewrite the range's path, never its cells.

@@ -13,6 +13,10 @@ namespace choice {
 inline constexpr std::array<uint8_t, 4> kStripFacings{2, 3, 4, 1};
 
 struct Scratch {
+  // The present unit of lowest index on each tile (y * columns + x), -1 none.
+  std::array<int16_t, 10000> tileUnit{};
+  // Units holding an aura (property flag codes 10 and 11), in index order.
+  std::array<int32_t, 256> carriers{};
   std::array<int8_t, 4096> cellX{};
   std::array<int8_t, 4096> cellY{};
   RangeData aim;
@@ -23,15 +27,39 @@ Scratch& Work();
 
 int32_t Clamp32(int64_t v);
 
+// Work counted since the program started (benchmarks): target collections,
+// and range searches run by the choice or by a collection.
+struct Stats {
+  uint64_t collections = 0;
+  uint64_t searches = 0;
+};
+Stats& Counted();
+// FindRange, counted.
+int32_t Search(RangeData& range);
+
 // The units an action of the actor aimed at (aimX, aimY) hits, written into
 // range.path and range.pathLength as the battle scene's collection does.
+// Outside the plain work, the scene's support refresh reads only the aura
+// carriers while one lives, and the collection reads the tile table.
 class Targets {
  public:
-  explicit Targets(int32_t actor) : actor_(actor) {}
+  explicit Targets(int32_t actor);
+  ~Targets();
+  Targets(const Targets&) = delete;
+  Targets& operator=(const Targets&) = delete;
   int32_t Collect(int32_t aimX, int32_t aimY, RangeData& range);
+  // The actor was placed on another tile.
+  void ActorMoved(int32_t fromX, int32_t fromY);
 
  private:
+  // The unit GetIconAt finds on tile (x, y).
+  int32_t UnitAt(int32_t x, int32_t y) const;
+  void Refresh(int32_t x, int32_t y);
+  bool Keep(int32_t kind, int32_t u) const;
+
   int32_t actor_;
+  bool fast_;
+  int32_t columns_ = 0, rows_ = 0;
 };
 
 }  // namespace choice

@@ -6,6 +6,7 @@
 
 #include "battle/range.h"
 #include "battle/scene.h"
+#include "battle/support.h"
 #include "commands/computer_internal.h"
 #include "commands/computer_turn.h"
 #include "data/chardata.h"
@@ -15,9 +16,143 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 
-int32_t choice::Targets::Collect(int32_t aimX, int32_t aimY, RangeData& range) {
-  return gScene.CollectTargets(actor_, aimX, aimY, range);
+namespace choice {
+
+namespace {
+constexpr int32_t kMaxCollected = 80;  // as many as the scene's collection keeps
+int32_t Attr(const clIcon& icon, int32_t no) { return icon.GetCharData()->GetData(no); }
+}  // namespace
+
+Targets::Targets(int32_t actor) : actor_(actor), fast_(!IsChoicePlainWork()) {
+  if (!fast_) return;
+  Scratch& s = Work();
+  columns_ = gScene.GetMapColumns();
+  rows_ = gScene.GetMapRows();
+  if (columns_ < 1 || rows_ < 1 || int64_t{columns_} * rows_ > static_cast<int64_t>(s.tileUnit.size()) ||
+      gScene.GetIconCount() > 255) {
+    fast_ = false;
+    return;
+  }
+  std::fill_n(s.tileUnit.begin(), columns_ * rows_, int16_t{-1});
+  int32_t carriers = 0;
+  for (int32_t i = gScene.GetIconCount() - 1; i >= 0; --i) {
+    const clIcon& icon = *gScene.GetIcon(i);
+    if (Attr(icon, attr::kPresent) == 0) continue;
+    const int32_t x = icon.GetX() / gSettings.tileWidth, y = icon.GetY() / gSettings.tileHeight;
+    if (x >= 0 && x < columns_ && y >= 0 && y < rows_) s.tileUnit[static_cast<size_t>(y * columns_ + x)] = static_cast<int16_t>(i);
+  }
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    const clCharData& c = *gScene.GetIcon(i)->GetCharData();
+    if (c.HasStateFlag(10) || c.HasStateFlag(11)) s.carriers[static_cast<size_t>(carriers++)] = i;
+  }
+  SetSupportCarriers(s.carriers.data(), carriers);
 }
+
+Targets::~Targets() {
+  if (fast_) SetSupportCarriers(nullptr, 0);
+}
+
+void Targets::Refresh(int32_t x, int32_t y) {
+  if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return;
+  int16_t found = -1;
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    const clIcon& icon = *gScene.GetIcon(i);
+    if (Attr(icon, attr::kPresent) == 0) continue;
+    if (icon.GetX() / gSettings.tileWidth == x && icon.GetY() / gSettings.tileHeight == y) {
+      found = static_cast<int16_t>(i);
+      break;
+    }
+  }
+  Work().tileUnit[static_cast<size_t>(y * columns_ + x)] = found;
+}
+
+void Targets::ActorMoved(int32_t fromX, int32_t fromY) {
+  if (!fast_) return;
+  const clIcon& icon = *gScene.GetIcon(actor_);
+  Refresh(fromX, fromY);
+  Refresh(icon.GetX() / gSettings.tileWidth, icon.GetY() / gSettings.tileHeight);
+}
+
+int32_t Targets::UnitAt(int32_t x, int32_t y) const {
+  if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return -1;
+  return Work().tileUnit[static_cast<size_t>(y * columns_ + x)];
+}
+
+bool Targets::Keep(int32_t kind, int32_t u) const {
+  switch (kind) {
+    case 1: return gScene.AreOpponents(u, actor_);
+    case 2: return gScene.AreSameSide(u, actor_);
+    case 3:
+    case 5: return gScene.IsPlayerIcon(u);
+    case 6: return gScene.IsPlayerIcon(u) && Attr(*gScene.GetIcon(u), attr::kType) != 0;
+    case 7: return gScene.IsPlayerIcon(u) && Attr(*gScene.GetIcon(u), attr::kType) == 0;
+    case 4: return gScene.AreSameSide(u, actor_) && gScene.GetIcon(u)->IsEnd() != 0;
+    case 8: return u != actor_;
+    default: return false;
+  }
+}
+
+int32_t Targets::Collect(int32_t aimX, int32_t aimY, RangeData& range) {
+  ++Counted().collections;
+  if (!fast_ || range.width != columns_ || range.height != rows_) {
+    if (range.mode != 1) ++Counted().searches;
+    return gScene.CollectTargets(actor_, aimX, aimY, range);
+  }
+  std::array<uint8_t, kMaxCollected> hit{};
+  int32_t collected = 0;
+  auto take = [&](int32_t x, int32_t y) {
+    const int32_t u = UnitAt(x, y);
+    if (u < 0 || u > 255 || collected >= kMaxCollected) return;
+    if (Keep(range.targetKind, u)) hit[static_cast<size_t>(collected++)] = static_cast<uint8_t>(u);
+  };
+  if (range.mode == 1) {
+    // A strip hits the cells of its own search.
+    const int32_t n = std::clamp(range.count, 0, static_cast<int32_t>(range.resultX.size()));
+    for (int32_t i = 0; i < n && collected < kMaxCollected; ++i)
+      take(static_cast<int8_t>(range.resultX[static_cast<size_t>(i)]), static_cast<int8_t>(range.resultY[static_cast<size_t>(i)]));
+  } else {
+    // The area around the aim: with every entry cost 1 the search from the aim
+    // lists the diamond of the radius, row by row. Where it would do more (other
+    // costs, a tile it reports, no search at all) the search itself answers.
+    const int32_t b = range.halfWidth < 0 ? 0 : range.halfWidth;
+    bool plain = b > kRangeMaxBudget || aimX < 0 || aimX >= columns_ || aimY < 0 || aimY >= rows_ ||
+                 std::any_of(range.entryCost.begin(), range.entryCost.end(), [](uint8_t c) { return c != 1; });
+    // Every aim comes from the range's own cells, so the aim is always within reach.
+    // The search also looks at the ring just outside the radius (a step it
+    // cannot afford), and reports a terrain type above 15 at every look.
+    bool any = false;
+    const int32_t tried = b + 1;
+    for (int32_t dy = -tried; dy <= tried && !plain; ++dy) {
+      const int32_t y = aimY + dy;
+      if (y < 0 || y >= rows_) continue;
+      const int32_t span = tried - std::abs(dy);
+      for (int32_t x = std::max(0, aimX - span); x <= std::min(columns_ - 1, aimX + span); ++x) {
+        if (gScene.GetLayerData(0, x, y) >= static_cast<uint32_t>(kRangeTerrainTypes)) {
+          plain = true;
+          break;
+        }
+        if (std::abs(dy) + std::abs(x - aimX) <= b) any = any || UnitAt(x, y) >= 0;
+      }
+    }
+    if (plain) {
+      ++Counted().searches;
+      return gScene.CollectTargets(actor_, aimX, aimY, range);
+    }
+    if (any) {
+      for (int32_t dy = -b; dy <= b; ++dy) {
+        const int32_t y = aimY + dy;
+        if (y < 0 || y >= rows_) continue;
+        const int32_t span = b - std::abs(dy);
+        for (int32_t x = std::max(0, aimX - span); x <= std::min(columns_ - 1, aimX + span); ++x) take(x, y);
+      }
+    }
+  }
+  for (int32_t i = 0; i < collected; ++i) range.path[static_cast<size_t>(i)] = hit[static_cast<size_t>(i)];
+  range.pathLength = collected;
+  return collected;
+}
+
+}  // namespace choice
 
 bool clComputerTurn::ScoreSkills() { return ScoreUsable(false); }
 
@@ -37,7 +172,7 @@ bool clComputerTurn::ScoreUsable(bool items) {
   if (icon == nullptr) return false;
   clCharData& actor = *icon->GetCharData();
   icon->GetMoveRange(work_);
-  FindRange(work_);
+  choice::Search(work_);
   const int32_t cells = std::min(work_.count, kRangeMaxResults);
   if ((!items && actor.GetData(attr::kSkillCount) < 1) || cells <= 0) return false;
   choice::Scratch& s = choice::Work();
@@ -144,7 +279,9 @@ bool clComputerTurn::ScoreUsable(bool items) {
   for (int32_t n = 0; n < cells; ++n) {
     const int32_t cx = s.cellX[static_cast<size_t>(n)], cy = s.cellY[static_cast<size_t>(n)];
     const int32_t moved = cx == startX && cy == startY ? 0 : 1;
+    const int32_t fromX = icon->GetX() / tw, fromY = icon->GetY() / th;
     icon->SetPos(cx * tw, cy * th);
+    targets.ActorMoved(fromX, fromY);
     for (int32_t k = 0; k < candidates; ++k) {
       if (items ? !icon->CanUseItem(k, moved) : !actor.CanUseSkill(k, moved)) continue;
       const int32_t id = items ? icon->GetItem(k) : actor.GetSkill(k);
@@ -157,12 +294,12 @@ bool clComputerTurn::ScoreUsable(bool items) {
       if (ar.mode == 1) {
         for (uint8_t facing : choice::kStripFacings) {
           ar.facing = facing;
-          FindRange(ar);
+          choice::Search(ar);
           evaluate(k, id, cx, cy, facing, cy);
         }
         continue;
       }
-      FindRange(ar);
+      choice::Search(ar);
       const int32_t aims = std::min(ar.count, kRangeMaxResults);
       for (int32_t t = 0; t < aims; ++t) {
         evaluate(k, id, cx, cy, static_cast<int8_t>(ar.resultX[static_cast<size_t>(t)]),
@@ -170,7 +307,9 @@ bool clComputerTurn::ScoreUsable(bool items) {
       }
     }
   }
+  const int32_t lastX = icon->GetX() / tw, lastY = icon->GetY() / th;
   icon->SetPos(homeX, homeY);
+  targets.ActorMoved(lastX, lastY);
   outPos = bestPos;
   outStartX = bestCX;
   outStartY = bestCY;

@@ -471,6 +471,7 @@ void clComputerTurn::CommitAction() {
   int32_t tx = 0, ty = 0;
   switch (request_.kind) {
     case ActionRequestRecord::kAttack:
+      work_.mode = 0;
       icon->GetAttackRange(work_);
       tx = request_.attackTargetX;
       ty = request_.attackTargetY;

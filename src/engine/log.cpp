@@ -1,4 +1,5 @@
 #include "engine/log.h"
+#include "engine/log_count.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +29,12 @@ size_t Big5Prefix(const char* text, size_t max) {
 }
 }  // namespace
 
+namespace {
+uint64_t gLogPushCount = 0;
+}  // namespace
+
+uint64_t GetLogPushCount() { return gLogPushCount; }
+
 void AddLogLine(const char* text, int line) {
   if (text == nullptr) text = "";
   // The text may be one of the log's own lines, which the push below moves.
@@ -39,6 +46,7 @@ void AddLogLine(const char* text, int line) {
   if (line >= 0 && line < kLogLines) {
     target = gLogLines[line].data();
   } else {
+    ++gLogPushCount;
     for (int k = kLogLines - 1; k > 0; --k) gLogLines[k] = gLogLines[k - 1];
     target = gLogLines[0].data();
   }
