@@ -6,6 +6,9 @@
 // full 20-line message log; presented to an RGB555 and an RGB565 display.
 // Counters: heap allocations per frame after warm-up ("allocs"), draw
 // entries and the shown range cells.
+//
+// BM_QuickAniFrame: the same frame with the quick map animation current,
+// drawn over 8 targets, while 30 numbers rise. Goal: <= 1 ms, no allocation.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -22,9 +25,12 @@
 #include "alloc_counter.h"
 #include "bench_banks.h"
 #include "bench_display.h"
+#include "battle/combat_record.h"
 #include "battle/cursor.h"
+#include "battle/damage_numbers.h"
 #include "battle/range.h"
 #include "battle/scene.h"
+#include "combat/easyani.h"
 #include "data/basedata.h"
 #include "data/chardata.h"
 #include "data/classdata.h"
@@ -316,5 +322,65 @@ void BM_BattleFrame(benchmark::State& state) {
   TearDown(bf);
 }
 BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(1)->ArgName("rgb565")->Unit(benchmark::kMicrosecond);
+
+// A quick animation: a 64 x 64 ring centred on a tile, two frames that
+// each last far longer than the benchmark runs.
+Bytes QuickBank() {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 32;
+  for (int f = 0; f < 2; ++f) {
+    std::vector<uint16_t> px(64 * 64, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int d = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+        if (d > 200 + f * 100 && d < 700 + f * 100) px[static_cast<size_t>(y) * 64 + x] = static_cast<uint16_t>(0x7E00 + x);
+      }
+    fx::Sf2Frame frame;
+    frame.delay = 65535;
+    frame.parts.push_back(fx::Sf2Part{b.AddPicture(64, 64, px), 274 - 8, 231 - 8, 0, 0, 0, 0});
+    b.AddFrame(frame);
+  }
+  return fx::BuildSf2(b);
+}
+
+void BM_QuickAniFrame(benchmark::State& state) {
+  const BattleFrame bf = SetUp(false);
+  WriteFile(bf.dir + "/EasyAni/Easy001.sf2", QuickBank());
+  CombatRecord rec;
+  rec.actor = 0;
+  rec.kind = 1;
+  rec.targetCount = 8;
+  for (int32_t t = 0; t < 8; ++t) rec.results[static_cast<size_t>(t)].target = 20 + t;
+  std::snprintf(rec.quickName.data(), rec.quickName.size(), "Easy001");
+  rec.returnScreen = &gScene;
+  if (!gEasyAni.Open(&rec)) {
+    state.SkipWithError("the quick animation did not open");
+    TearDown(bf);
+    return;
+  }
+  int64_t n = 0;
+  auto frame = [&]() {
+    // Numbers over the targets, kept at 30 rising.
+    while (gDamageNumbers.GetActiveCount() < 30) gDamageNumbers.Add(20 + static_cast<int32_t>(n % 8), 1, -123);
+    gEngine.Frame();
+    ++n;
+  };
+  for (int i = 0; i < 20; ++i) frame();
+  const size_t before = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    frame();
+    ++frames;
+  }
+  state.counters["allocs"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["draw_entries"] = gEngine.GetDrawCount();
+  state.counters["numbers"] = gDamageNumbers.GetActiveCount();
+  if (gEngine.GetProcess() != &gEasyAni) state.SkipWithError("the quick animation ended during the run");
+  gEasyAni.Reset();
+  gDamageNumbers.Reset();
+  TearDown(bf);
+}
+BENCHMARK(BM_QuickAniFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,16 @@
 // PostUpdate): a 3 x 3 grid of 640 x 480 backgrounds, 16 layers of
 // 200 x 200 figures, both panels bound, 100 command slots in motion,
 // 8 overlay boxes and 32 pool effects.
+//
+// BM_CombatFrame/effects: the same scene running effect commands instead of
+// the boxes and pool effects: a camera shake, a wave, a rotation, a mosaic,
+// a colour cycle and a fade on layers, eight afterimages (one made every
+// frame), a screen flash (a box made every frame), a screen fade, and the
+// saved screen shown through a window layer. Goal: <= 1 ms and no heap
+// allocation per frame, also in frames that make a box or an afterimage.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -13,6 +21,7 @@
 #include "alloc_counter.h"
 #include "battle/scene.h"
 #include "combat/combat.h"
+#include "combat/command_table.h"
 #include "data/chardata.h"
 #include "data/icon.h"
 #include "engine/colorbox.h"
@@ -74,7 +83,7 @@ struct Scene {
   }
 };
 
-std::unique_ptr<Scene> SetUp() {
+std::unique_ptr<Scene> SetUp(bool effects) {
   auto s = std::make_unique<Scene>();
   s->dir = (std::filesystem::temp_directory_path() / "qir-combat-bench").string();
   std::filesystem::create_directories(s->dir);
@@ -130,6 +139,7 @@ std::unique_ptr<Scene> SetUp() {
   gCombat.GetRecord() = fx::BuildPlaybackRecord(spec);
   if (!gCombat.LoadCAI("Bench")) return s;
   gCombat.SetupHit(0, 0);
+  if (effects) return s;
 
   // Pool effects and boxes over the scene.
   SpriteRecord e;
@@ -166,13 +176,43 @@ void RunFrame() {
   gCombat.PostUpdate();
 }
 
-void BM_CombatFrame(benchmark::State& state) {
-  const auto scene = SetUp();
+// The effect commands of the effects variant, each running for far longer
+// than a benchmark lasts.
+void LaunchEffects() {
+  constexpr int32_t kLong = 1 << 30;
+  struct Launch {
+    int32_t layer, code;
+    std::array<int32_t, 8> p;
+  };
+  using namespace combatcmd;
+  const Launch launches[] = {
+      {0, kShakeCamera, {4, 2, 5, 0, kLong}},
+      {1, kWave, {1, 32, 6, kLong}},
+      {2, kRotate, {2, 0, 360, 1000, 1500, 100, 100, kLong}},
+      {3, kMosaic, {3, 8004, 8004, 6, kLong}},
+      {4, kColourCycle, {4, -2, 8, kLong}},
+      {5, kColourFade, {5, 16, 0, kLong, -2}},
+      {6, kAfterimage, {6, 8, 1, kLong}},
+      {7, kSaveScreen, {1, kLong}},
+      {7, kWindow, {7, kLong}},
+      {8, kScreenFlash, {8, 1, 0, kLong, 0x7FFF}},
+      {9, kScreenFade, {9, 0, 8, kLong, 0}},
+  };
+  for (const Launch& l : launches) gCombat.LaunchCommand(l.layer, l.code, l.p.data());
+}
+
+void RunCombatFrame(benchmark::State& state, bool effects) {
+  const auto scene = SetUp(effects);
   if (gCombat.GetLayerCount() != 16) {
     state.SkipWithError("the scene did not load");
     return;
   }
   RunFrame();  // the first frame launches the commands
+  if (effects) {
+    LaunchEffects();
+    // Warm-up: the afterimages fill their pool entries and the boxes theirs.
+    for (int i = 0; i < 40; ++i) RunFrame();
+  }
   const size_t before = bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -183,7 +223,15 @@ void BM_CombatFrame(benchmark::State& state) {
       static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
   state.counters["slots"] = gCombat.GetActiveSlotCount();
   state.counters["draw_entries"] = gEngine.GetDrawCount();
+  state.counters["pool_effects"] = gEffectPool.GetUsedCount();
+  int32_t boxes = 0;
+  for (int32_t i = 0; i < clColorBoxPool::kUsable; ++i) boxes += gColorBoxPool.GetBox(i)->IsCreated() ? 1 : 0;
+  state.counters["boxes"] = boxes;
 }
+void BM_CombatFrame(benchmark::State& state) { RunCombatFrame(state, false); }
 BENCHMARK(BM_CombatFrame)->Unit(benchmark::kMicrosecond);
+benchmark::internal::Benchmark* const kEffectsFrame =
+    benchmark::RegisterBenchmark("BM_CombatFrame/effects", [](benchmark::State& state) { RunCombatFrame(state, true); })
+        ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

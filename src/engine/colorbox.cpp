@@ -1,6 +1,7 @@
 #include "engine/colorbox.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/engine.h"
 #include "engine/settings.h"
@@ -19,7 +20,15 @@ bool clColorBox::Create(const ColorBoxRecord& record) {
   record_ = record;
   visible_ = true;
   if (!record.dst || record.width < 2 || record.height < 2) return false;
-  if (!image_.Create(record.width, record.height, 2)) return false;
+  const size_t n = static_cast<size_t>(record.width) * static_cast<size_t>(record.height);
+  if (store_.size() < n) {
+    try {
+      store_.resize(n);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  if (!image_.Create(record.width, record.height, 2, store_.data())) return false;
   if (record.pixels) {
     std::copy_n(record.pixels, static_cast<size_t>(record.width) * record.height, image_.GetPixels());
   } else {
@@ -28,6 +37,7 @@ bool clColorBox::Create(const ColorBoxRecord& record) {
     if (k[0] == k[1] && k[0] == k[2] && k[0] == k[3]) {
       image_.Clear(k[0]);
     } else {
+      std::fill_n(store_.begin(), n, uint16_t{0});
       FillGradient();
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/process.h"
@@ -53,6 +54,9 @@ class clColorBox : public clProcess {
   void FillGradient();
   bool created_ = false;
   bool visible_ = false;
+  // The box's picture lives in store_, which only grows: a pool box made
+  // again and again allocates nothing after its first time.
+  std::vector<uint16_t> store_;
   clImage image_;
   ColorBoxRecord record_;
 };

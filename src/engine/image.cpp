@@ -261,13 +261,45 @@ bool clImage::StretchBlit(const clImage* src, int32_t sx0, int32_t sy0, int32_t 
   if (dh > 0 && dy + dh > height_) { const int64_t a = dy + dh - height_; sh -= a * sh / dh; dh -= a; }
   if (dw < 1 || dh < 1 || sw < 1 || sh < 1 || dx >= width_ || dy >= height_) return true;
   const uint16_t* table = translation_;
+  // Destination pixel i reads source column sx + i * sw / dw: the quotient
+  // and remainder are stepped rather than divided (the same columns), and a
+  // row that reads the same source row as the one before is copied.
+  const int64_t stepQ = sw / dw, stepR = sw % dw;
+  const uint16_t* lastSource = nullptr;
+  const uint16_t* lastRow = nullptr;
   for (int64_t j = 0; j < dh; ++j) {
     const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, static_cast<int32_t>(sy + j * sh / dh));
     uint16_t* d = Row<uint16_t>(pixels_, width_, static_cast<int32_t>(dy + j)) + dx;
-    for (int64_t i = 0; i < dw; ++i) {
-      const uint16_t c = s[sx + i * sw / dw];
-      d[i] = table ? table[c & 0x7FFF] : c;
+    if (s == lastSource && lastRow != nullptr && src != this) {
+      std::memcpy(d, lastRow, static_cast<size_t>(dw) * 2);
+      lastRow = d;
+      continue;
     }
+    const uint16_t* from = s + sx;
+    int64_t q = 0, r = 0;
+    if (table) {
+      for (int64_t i = 0; i < dw; ++i) {
+        d[i] = table[from[q] & 0x7FFF];
+        q += stepQ;
+        r += stepR;
+        if (r >= dw) {
+          r -= dw;
+          ++q;
+        }
+      }
+    } else {
+      for (int64_t i = 0; i < dw; ++i) {
+        d[i] = from[q];
+        q += stepQ;
+        r += stepR;
+        if (r >= dw) {
+          r -= dw;
+          ++q;
+        }
+      }
+    }
+    lastSource = s;
+    lastRow = d;
   }
   return true;
 }
@@ -282,9 +314,9 @@ bool clImage::KeyBlit(const clImage* shape, const clImage* src, int32_t sx, int3
   for (int32_t j = 0; j < r.h; ++j) {
     const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
     uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
-    for (int32_t i = 0; i < r.w; ++i) {
-      if (s[i] != 0) d[i] = s[i];
-    }
+    // Written as a select so that it vectorises; transparent pixels write
+    // back what is there.
+    for (int32_t i = 0; i < r.w; ++i) d[i] = s[i] != 0 ? s[i] : d[i];
   }
   return true;
 }
@@ -384,18 +416,34 @@ bool clImage::Mosaic(const clImage* src, int32_t sx, int32_t sy, int32_t w, int3
   if (src->bpp_ != bpp_ || bpp_ != 2) return false;
   Rect2 r;
   if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
+  // The first row of each band of blocks is filled block by block; the
+  // band's other rows are copies of it. The picked pixels are read first,
+  // so the source may be this image.
   for (int32_t by = 0; by < r.h; by += blockH) {
     const int32_t bh = std::min(blockH, r.h - by);
     const int32_t pickY = r.sy + by + (bh == blockH ? blockH / 2 : 0);
     const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, pickY);
+    uint16_t* first = Row<uint16_t>(pixels_, width_, r.dy + by) + r.dx;
+    const bool overlaps = src == this;
+    if (overlaps) {
+      // Blocks picked from the band being written: write each block's column
+      // of rows at once, as the picks come.
+      for (int32_t bx = 0; bx < r.w; bx += blockW) {
+        const int32_t bw = std::min(blockW, r.w - bx);
+        const uint16_t c = s[r.sx + bx + (bw == blockW ? blockW / 2 : 0)];
+        for (int32_t j = 0; j < bh; ++j) {
+          uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + by + j) + r.dx + bx;
+          std::fill(d, d + bw, c);
+        }
+      }
+      continue;
+    }
     for (int32_t bx = 0; bx < r.w; bx += blockW) {
       const int32_t bw = std::min(blockW, r.w - bx);
-      const uint16_t c = s[r.sx + bx + (bw == blockW ? blockW / 2 : 0)];
-      for (int32_t j = 0; j < bh; ++j) {
-        uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + by + j) + r.dx + bx;
-        std::fill(d, d + bw, c);
-      }
+      std::fill(first + bx, first + bx + bw, s[r.sx + bx + (bw == blockW ? blockW / 2 : 0)]);
     }
+    for (int32_t j = 1; j < bh; ++j)
+      std::memcpy(Row<uint16_t>(pixels_, width_, r.dy + by + j) + r.dx, first, static_cast<size_t>(r.w) * 2);
   }
   return true;
 }
@@ -566,13 +614,144 @@ void clImage::DrawRle(const clImage* pool, int32_t x, int32_t y, ByteSpan file, 
         case 0: {
           const uint32_t index = r.U32(p + 1);
           if (!r.ok) return;
-          for (uint32_t k = 0; k < n; ++k) put(col + k, index + k);
+          if (line && uint64_t{index} + n - 1 <= UINT32_MAX) {
+            // The run's pixels inside this row and inside the pool, copied at once.
+            const int64_t d0 = static_cast<int64_t>(x) + col;
+            const int64_t lo = std::max<int64_t>(0, -d0);
+            const int64_t inPool = poolSize > index ? static_cast<int64_t>(poolSize - index) : 0;
+            const int64_t hi = std::min<int64_t>({static_cast<int64_t>(n), width_ - d0, inPool});
+            if (lo < hi) std::memmove(line + d0 + lo, from + index + lo, static_cast<size_t>(hi - lo) * 2);
+          } else {
+            for (uint32_t k = 0; k < n; ++k) put(col + k, index + k);
+          }
           p += 5;
           break;
         }
         case 1:
           p += 1;
           break;
+        case 2:
+          for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t index = r.U32(p + 1 + 4 * k);
+            if (!r.ok) return;
+            put(col + k, index);
+          }
+          p += 1 + 4 * static_cast<size_t>(n);
+          break;
+        default: {
+          const uint32_t index = r.U32(p + 1);
+          if (!r.ok) return;
+          if (line && index < poolSize) {
+            const int64_t d0 = static_cast<int64_t>(x) + col;
+            const int64_t lo = std::max<int64_t>(0, -d0);
+            const int64_t hi = std::min<int64_t>(static_cast<int64_t>(n), width_ - d0);
+            if (lo < hi) std::fill(line + d0 + lo, line + d0 + hi, from[index]);
+          }
+          p += 5;
+          break;
+        }
+      }
+      col += n;
+    }
+  }
+}
+
+void MarkRgb565Table(const uint16_t* table) { gMarkedRgb565 = table; }
+
+// The plain per-pixel loops, kept as the measure of the fast ones.
+namespace imageref {
+
+bool StretchBlit(clImage* dst, const clImage* src, int32_t sx0, int32_t sy0, int32_t sw0, int32_t sh0, int32_t dx0,
+                 int32_t dy0, int32_t dw0, int32_t dh0) {
+  if (!dst->GetPixels() || !src || !src->GetPixels()) return false;
+  if (src->GetBytesPerPixel() != dst->GetBytesPerPixel() || dst->GetBytesPerPixel() != 2) return false;
+  if (sw0 < 1 || sh0 < 1 || dw0 < 1 || dh0 < 1) return false;
+  const int64_t srcW = src->GetWidth(), srcH = src->GetHeight(), dstW = dst->GetWidth(), dstH = dst->GetHeight();
+  int64_t sx = sx0, sy = sy0, sw = sw0, sh = sh0, dx = dx0, dy = dy0, dw = dw0, dh = dh0;
+  if (sx < 0) { const int64_t a = -sx, p = a * dw / sw; sw -= a; dw -= p; dx += p; sx = 0; }
+  if (sy < 0) { const int64_t a = -sy, p = a * dh / sh; sh -= a; dh -= p; dy += p; sy = 0; }
+  if (sw > 0 && sx + sw > srcW) { const int64_t a = sx + sw - srcW; dw -= a * dw / sw; sw -= a; }
+  if (sh > 0 && sy + sh > srcH) { const int64_t a = sy + sh - srcH; dh -= a * dh / sh; sh -= a; }
+  if (sx >= srcW || sy >= srcH || sw < 1 || sh < 1 || dw < 1 || dh < 1) return true;
+  if (dx < 0) { const int64_t a = -dx, p = a * sw / dw; dw -= a; sw -= p; sx += p; dx = 0; }
+  if (dy < 0) { const int64_t a = -dy, p = a * sh / dh; dh -= a; sh -= p; sy += p; dy = 0; }
+  if (dw > 0 && dx + dw > dstW) { const int64_t a = dx + dw - dstW; sw -= a * sw / dw; dw -= a; }
+  if (dh > 0 && dy + dh > dstH) { const int64_t a = dy + dh - dstH; sh -= a * sh / dh; dh -= a; }
+  if (dw < 1 || dh < 1 || sw < 1 || sh < 1 || dx >= dstW || dy >= dstH) return true;
+  const uint16_t* table = dst->GetTranslation();
+  for (int64_t j = 0; j < dh; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), static_cast<int32_t>(sy + j * sh / dh));
+    uint16_t* d = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), static_cast<int32_t>(dy + j)) + dx;
+    for (int64_t i = 0; i < dw; ++i) {
+      const uint16_t c = s[sx + i * sw / dw];
+      d[i] = table ? table[c & 0x7FFF] : c;
+    }
+  }
+  return true;
+}
+
+bool Mosaic(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+            int32_t blockW, int32_t blockH) {
+  blockW = std::max(blockW, 1);
+  blockH = std::max(blockH, 1);
+  if (blockW == 1 && blockH == 1) return dst->Blit(src, sx, sy, w, h, dx, dy);
+  if (!dst->GetPixels() || !src || !src->GetPixels()) return false;
+  if (src->GetBytesPerPixel() != dst->GetBytesPerPixel() || dst->GetBytesPerPixel() != 2) return false;
+  Rect2 r;
+  if (!ClipCommon(src->GetWidth(), src->GetHeight(), dst->GetWidth(), dst->GetHeight(), sx, sy, w, h, dx, dy, &r))
+    return true;
+  for (int32_t by = 0; by < r.h; by += blockH) {
+    const int32_t bh = std::min(blockH, r.h - by);
+    const int32_t pickY = r.sy + by + (bh == blockH ? blockH / 2 : 0);
+    const uint16_t* s = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), pickY);
+    for (int32_t bx = 0; bx < r.w; bx += blockW) {
+      const int32_t bw = std::min(blockW, r.w - bx);
+      const uint16_t c = s[r.sx + bx + (bw == blockW ? blockW / 2 : 0)];
+      for (int32_t j = 0; j < bh; ++j) {
+        uint16_t* d = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), r.dy + by + j) + r.dx + bx;
+        std::fill(d, d + bw, c);
+      }
+    }
+  }
+  return true;
+}
+
+void DrawRle(clImage* dst, const clImage* pool, int32_t x, int32_t y, ByteSpan file, int32_t frame) {
+  if (!dst->GetPixels() || dst->GetBytesPerPixel() != 2 || !pool || !pool->GetPixels() ||
+      pool->GetBytesPerPixel() != 2)
+    return;
+  LeReader r{file};
+  const uint32_t count = r.U32(0);
+  if (!r.ok || frame < 0 || static_cast<uint32_t>(frame) >= count) return;
+  const size_t entry = 4 + 16 * static_cast<size_t>(frame);
+  const uint32_t width = r.U32(entry), rows = r.U32(entry + 4), start = r.U32(entry + 12);
+  if (!r.ok || width == 0) return;
+  const uint16_t* from = pool->GetPixels();
+  const uint64_t poolSize = static_cast<uint64_t>(pool->GetWidth()) * static_cast<uint64_t>(pool->GetHeight());
+  size_t p = start;
+  for (uint32_t row = 0; row < rows; ++row) {
+    const int64_t dy = static_cast<int64_t>(y) + row;
+    uint16_t* line = (dy >= 0 && dy < dst->GetHeight())
+                         ? Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), static_cast<int32_t>(dy))
+                         : nullptr;
+    auto put = [&](uint32_t col, uint32_t index) {
+      const int64_t dx = static_cast<int64_t>(x) + col;
+      if (line && dx >= 0 && dx < dst->GetWidth() && index < poolSize) line[dx] = from[index];
+    };
+    uint32_t col = 0;
+    while (col < width) {
+      if (p >= file.size()) return;
+      const uint8_t b = file[p];
+      const uint32_t n = (b & 63u) + 1;
+      switch (b >> 6) {
+        case 0: {
+          const uint32_t index = r.U32(p + 1);
+          if (!r.ok) return;
+          for (uint32_t k = 0; k < n; ++k) put(col + k, index + k);
+          p += 5;
+          break;
+        }
+        case 1: p += 1; break;
         case 2:
           for (uint32_t k = 0; k < n; ++k) {
             const uint32_t index = r.U32(p + 1 + 4 * k);
@@ -593,11 +772,6 @@ void clImage::DrawRle(const clImage* pool, int32_t x, int32_t y, ByteSpan file, 
     }
   }
 }
-
-void MarkRgb565Table(const uint16_t* table) { gMarkedRgb565 = table; }
-
-// The plain per-pixel loops, kept as the measure of the fast ones.
-namespace imageref {
 
 void Translate(const uint16_t* table, const uint16_t* s, uint16_t* d, int32_t w) {
   for (int32_t i = 0; i < w; ++i) d[i] = table[s[i] & 0x7FFF];

@@ -118,6 +118,11 @@ bool BlendBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t
                int32_t dy, int32_t srcWeight, int32_t dstWeight);
 void DrawQuad(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
               const int32_t cornerX[4], const int32_t cornerY[4]);
+bool StretchBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx,
+                 int32_t dy, int32_t dw, int32_t dh);
+bool Mosaic(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
+            int32_t blockW, int32_t blockH);
+void DrawRle(clImage* dst, const clImage* pool, int32_t x, int32_t y, ByteSpan file, int32_t frame);
 }  // namespace imageref
 
 // Marks a translation table as the RGB555 -> RGB565 widening (entry of r, g, b

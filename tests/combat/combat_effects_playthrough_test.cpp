@@ -19,6 +19,7 @@
 #include "data/chardata.h"
 #include "data/icon.h"
 #include "data/itemdata.h"
+#include "data/skilldata.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/log.h"
@@ -220,6 +221,87 @@ TEST_F(CombatEffectsPlaythrough, AnItemAndAFireballPlayOnTheMapWithRisingNumbers
   if (loss != 0) {
     EXPECT_GE(gDamageNumbers.GetActiveCount(), 1);
   }
+  EXPECT_EQ(GetLogLine(0), "");
+}
+
+TEST_F(CombatEffectsPlaythrough, AStripSkillPlaysItsSceneThenTheBankOfItsFacing) {
+  // Ryan's blow along the ground, aimed at a goblin on the tile beside him:
+  // its scene, then the quick animation of that facing at the actor, and
+  // every target's first hit applied after its last frame.
+  const int32_t ryan = Find(fx::kCastRyan, 1), goblin = Find(fx::kCastGoblin, 3);
+  ASSERT_GE(ryan, 0);
+  ASSERT_GE(goblin, 0);
+  struct Facing {
+    int32_t code, dx, dy;
+    const char* name;
+  };
+  // The actor stands on the side opposite the facing.
+  int32_t facing = -1, x = -1, y = -1;
+  const char* bank = "";
+  for (const Facing f : {Facing{4, 1, 0, "Easy017R"}, Facing{2, -1, 0, "Easy017L"}, Facing{1, 0, 1, "Easy017D"},
+                         Facing{3, 0, -1, "Easy017U"}}) {
+    const int32_t ax = TileX(goblin) - f.dx, ay = TileY(goblin) - f.dy;
+    if (ax < 0 || ay < 0 || ax >= gScene.GetMapColumns() || ay >= gScene.GetMapRows()) continue;
+    if (gScene.GetIconAt(ax, ay) >= 0 && gScene.GetIconAt(ax, ay) != ryan) continue;
+    facing = f.code;
+    x = ax;
+    y = ay;
+    bank = f.name;
+    break;
+  }
+  ASSERT_GE(facing, 0);
+  gScene.GetIcon(ryan)->SetPos(x * 48, y * 48);
+  clCharData* chr = gScene.GetIcon(ryan)->GetCharData();
+  chr->SetData(attr::kMP, 20);
+  int32_t pos = -1;
+  for (int32_t i = 0; i < clCharData::kMaxSkills && pos < 0; ++i)
+    if (chr->GetSkill(i) >= 0 && SkillData.GetData(chr->GetSkill(i), skillcmd::kPresentation) == 6) pos = i;
+  ASSERT_GE(pos, 0) << "the swordsman knows the strip blow";
+  ActionRequestRecord q;
+  q.actor = ryan;
+  q.kind = ActionRequestRecord::kSkill;
+  q.skillPos = pos;
+  q.skillStartX = x;
+  q.skillStartY = y;
+  q.skillTargetX = facing;
+  q.skillTargetY = 0;
+  CombatRecord rec;
+  // Draws of 0: every chance holds, so the blow lands.
+  ScriptRandom(std::vector<int32_t>(256, 0));
+  gScene.GetCombatData(q, rec);
+  rec.returnScreen = &gScene;
+  ASSERT_EQ(rec.kind, 6);
+  EXPECT_STREQ(rec.quickName.data(), bank);
+  ASSERT_GE(rec.targetCount, 1);
+  std::vector<int32_t> targets, expected;
+  bool goblinHit = false;
+  for (int32_t t = 0; t < rec.targetCount; ++t) {
+    const int32_t u = rec.results[static_cast<size_t>(t)].target;
+    targets.push_back(HP(u));
+    expected.push_back(std::max(HP(u) - clScene::GetHitHpDamage(rec.results[static_cast<size_t>(t)], 0), 0));
+    goblinHit = goblinHit || (u == goblin && clScene::GetHitHpDamage(rec.results[static_cast<size_t>(t)], 0) > 0);
+  }
+  ASSERT_TRUE(goblinHit) << "the rolled blow lands on the goblin";
+  auto hps = [&] {
+    std::vector<int32_t> v;
+    for (int32_t t = 0; t < rec.targetCount; ++t) v.push_back(HP(rec.results[static_cast<size_t>(t)].target));
+    return v;
+  };
+  bool scene = false;
+  int onMap = 0;
+  const int frames = Play(rec, [&] {
+    scene = scene || gEngine.GetProcess() == &gCombat;
+    if (gEngine.GetProcess() == &gEasyAni) {
+      ++onMap;
+      EXPECT_EQ(hps(), targets);
+    }
+  });
+  EXPECT_LT(frames, 3000);
+  EXPECT_TRUE(scene);
+  // The overlay opens at the end of the scene's last frame, then steps its
+  // six frames of two ticks: current over twelve frames.
+  EXPECT_EQ(onMap, 12);
+  EXPECT_EQ(hps(), expected);
   EXPECT_EQ(GetLogLine(0), "");
 }
 

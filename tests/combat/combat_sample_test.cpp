@@ -58,7 +58,9 @@ TEST_F(CombatSample, EveryDescriptionLoadsCleanly) {
     std::snprintf(name, sizeof name, "Fgb%03d", p);
     names.push_back(name);
   }
-  for (const char* s : {"S000002", "S001000", "S001003", "S006002", "S007002", "S008000", "S008003"}) names.push_back(s);
+  for (const char* s :
+       {"S000002", "S001000", "S001003", "S006002", "S007002", "S008000", "S008003", "S000008", "S007008"})
+    names.push_back(s);
   for (const std::string& n : names) {
     for (int targets : {1, 2}) {
       SCOPED_TRACE(n + " with " + std::to_string(targets) + " targets");

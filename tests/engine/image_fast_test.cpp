@@ -163,4 +163,92 @@ TEST(ImageFast, Rgb565PresentMatchesTheTable) {
   MarkRgb565Table(nullptr);
 }
 
+TEST(ImageFast, StretchBlitMatchesThePlainLoop) {
+  std::mt19937 rng(7);
+  std::vector<uint16_t> table(32768);
+  for (int c = 0; c < 32768; ++c) table[static_cast<size_t>(c)] = static_cast<uint16_t>(c ^ 0x1234);
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    // Every third trial through a translation table.
+    if (t % 3 == 0) {
+      p.dst.SetTranslation(table.data());
+      p.dstRef.SetTranslation(table.data());
+    }
+    auto v = [&](int lo, int hi) { return lo + static_cast<int32_t>(rng() % (hi - lo + 1)); };
+    const int32_t sx = v(-30, 60), sy = v(-20, 40), sw = v(-2, 100), sh = v(-2, 60);
+    const int32_t dx = v(-40, 60), dy = v(-30, 40), dw = v(-2, 140), dh = v(-2, 90);
+    EXPECT_EQ(p.dst.StretchBlit(&p.src, sx, sy, sw, sh, dx, dy, dw, dh),
+              imageref::StretchBlit(&p.dstRef, &p.src, sx, sy, sw, sh, dx, dy, dw, dh));
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
+TEST(ImageFast, MosaicMatchesThePlainLoop) {
+  std::mt19937 rng(8);
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    const Clip c = RandomClip(rng);
+    const int32_t bw = static_cast<int32_t>(rng() % 12) - 1, bh = static_cast<int32_t>(rng() % 12) - 1;
+    // Every fourth trial within one picture.
+    if (t % 4 == 0) {
+      std::memcpy(p.dstRef.GetPixels(), p.dst.GetPixels(),
+                  static_cast<size_t>(p.dst.GetWidth()) * p.dst.GetHeight() * 2);
+      p.dst.Mosaic(&p.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, bw, bh);
+      imageref::Mosaic(&p.dstRef, &p.dstRef, c.sx, c.sy, c.w, c.h, c.dx, c.dy, bw, bh);
+    } else {
+      EXPECT_EQ(p.dst.Mosaic(&p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, bw, bh),
+                imageref::Mosaic(&p.dstRef, &p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, bw, bh));
+    }
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
+TEST(ImageFast, TransitionFramesMatchThePlainLoop) {
+  std::mt19937 rng(9);
+  auto u32 = [](std::vector<uint8_t>& out, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  };
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    const uint32_t poolSize = static_cast<uint32_t>(p.src.GetWidth() * p.src.GetHeight());
+    // One frame of random runs: sequences, skips, lists and repeats, with
+    // pixel numbers inside, at the end of and past the pool (some wrapping
+    // round 2^32), rows that may run past the picture on every side.
+    const uint32_t width = 1 + rng() % 90, rows = 1 + rng() % 50;
+    std::vector<uint8_t> file;
+    u32(file, 1);
+    u32(file, width);
+    u32(file, rows);
+    u32(file, 0);
+    u32(file, 20);
+    auto number = [&]() -> uint32_t {
+      switch (rng() % 4) {
+        case 0: return poolSize - 1 - rng() % 8;
+        case 1: return 0xFFFFFFFFu - rng() % 40;
+        default: return rng() % (poolSize + 20);
+      }
+    };
+    for (uint32_t row = 0; row < rows; ++row)
+      for (uint32_t col = 0; col < width;) {
+        const uint32_t n = 1 + rng() % 64, kind = rng() % 4;
+        file.push_back(static_cast<uint8_t>(kind << 6 | (n - 1)));
+        if (kind == 2) {
+          for (uint32_t k = 0; k < n; ++k) u32(file, number());
+        } else if (kind != 1) {
+          u32(file, number());
+        }
+        col += n;
+      }
+    // Some files end inside a run.
+    if (t % 5 == 0) file.resize(file.size() - rng() % (file.size() - 20));
+    const int32_t x = static_cast<int32_t>(rng() % 80) - 30, y = static_cast<int32_t>(rng() % 60) - 20;
+    p.dst.DrawRle(&p.src, x, y, ByteSpan(file.data(), file.size()), 0);
+    imageref::DrawRle(&p.dstRef, &p.src, x, y, ByteSpan(file.data(), file.size()), 0);
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
 }  // namespace

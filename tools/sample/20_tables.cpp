@@ -1,6 +1,7 @@
 // The sample game's fixed tables: a small cast (two protagonists, companions
 // and enemies), their classes and growth, items, skills, properties, terrain,
 // music numbers and story flags.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -78,6 +79,23 @@ void RefuseUnknownEffects(const char* table, const std::vector<std::pair<uint8_t
     if (chance == 0) continue;
     if (code == 0 || code == 31 || code > 52) {
       std::fprintf(stderr, "%s: effect code %d with chance %d is not one a hit can apply\n", table, code, chance);
+      std::exit(1);
+    }
+  }
+}
+
+// A skill shown on the map (presentation kind other than 0) has its first
+// hit applied by the quick map animation and no other: a skill striking
+// several times (HP kind 3 with a value above 1) would lose its later hits
+// there. The step stops the build on such a skill.
+void RefuseSeveralHitsOnTheMap(const std::vector<fx::SkillSpec>& skills) {
+  for (size_t i = 0; i < skills.size(); ++i) {
+    const fx::SkillSpec& s = skills[i];
+    if (s.presentation != 0 && s.hpKind == 3 && s.hpPower > 1) {
+      std::fprintf(stderr,
+                   "Skill.dat: skill %zu has presentation kind %d and strikes %d times; a skill shown on the map "
+                   "strikes once\n",
+                   i, s.presentation, std::min<int>(s.hpPower, 5));
       std::exit(1);
     }
   }
@@ -161,7 +179,13 @@ Bytes Skills() {
       {.name = "會心一擊", .type = 1, .costKind = 1, .cost = 4, .hit = 95, .hpKind = 1, .hpPower = 110,
        .effect = {32, 0, 0}, .effectChance = {50, 0, 0}, .targetKind = 0, .minRange = 1, .maxRange = 1,
        .quickAni = 13, .presentation = 0, .desc = "容易造成會心的一擊。", .note = "MP4"},
+      // A blow that runs along the ground in the facing the player aims: a
+      // strip three tiles long, shown by the quick animation of that facing.
+      {.name = "裂地斬", .type = 0, .costKind = 1, .cost = 4, .hit = 90, .hpKind = 2, .hpPower = 250, .targetKind = 0,
+       .area = 1, .minRange = 1, .maxRange = 3, .halfWidth = 0, .quickAni = 17, .presentation = 6,
+       .desc = "劍氣沿直線劈開大地。", .note = "MP4"},
   };
+  RefuseSeveralHitsOnTheMap(sk);
   RefuseUnknownEffects("Skill.dat", [&] {
     std::vector<std::pair<uint8_t, uint8_t>> live;
     for (auto& s : sk)
@@ -197,8 +221,8 @@ Bytes BaseData() {
   b[kRyan].flag = 1;
   b[kRyan].equipKind = {kSwords, kLightArmour, kHeavyArmour, kRings, -1, -1, -1, -1};
   b[kRyan].growth = {{{5, 4}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 1}}};
-  b[kRyan].learnLevel = {3, 8, 0, 0, 0, 0, 0, 0, 0, 0};
-  b[kRyan].skill = {2, 5, -1, -1, -1, -1, -1, -1, -1, -1};
+  b[kRyan].learnLevel = {3, 8, 1, 0, 0, 0, 0, 0, 0, 0};
+  b[kRyan].skill = {2, 5, 8, -1, -1, -1, -1, -1, -1, -1};
   b[kRyan].expBase = 100;
   b[kRyan].expPerLevel = 100;
   b[kRyan].ccLevel = 20;
@@ -249,8 +273,8 @@ Bytes BaseData() {
   b[kRyanPaladin].cls = kPaladin;
   b[kRyanPaladin].property = {10, -1, -1, -1};
   b[kRyanPaladin].growth = {{{7, 4}, {2, 1}, {3, 2}, {1, 1}, {2, 2}, {3, 1}}};
-  b[kRyanPaladin].learnLevel = {3, 8, 20, 0, 0, 0, 0, 0, 0, 0};
-  b[kRyanPaladin].skill = {2, 5, 1, -1, -1, -1, -1, -1, -1, -1};
+  b[kRyanPaladin].learnLevel = {3, 8, 1, 20, 0, 0, 0, 0, 0, 0};
+  b[kRyanPaladin].skill = {2, 5, 8, 1, -1, -1, -1, -1, -1, -1};
   b[kRyanPaladin].ccLevel = 0;
   b[kRyanPaladin].ccList = {-1, -1, -1, -1};
   b[kLisaSage] = b[kLisa];

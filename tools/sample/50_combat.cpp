@@ -284,7 +284,7 @@ struct SkillScene {
 };
 const std::vector<SkillScene> kSkillScenes = {
     {0, 2, true},  {1, 0, false}, {1, 3, false}, {6, 2, true},
-    {7, 2, true},  {8, 0, false}, {8, 3, false},
+    {7, 2, true},  {8, 0, false}, {8, 3, false}, {0, 8, false}, {7, 8, false},
 };
 
 const sample::Register reg("50_combat", [](sample::SampleSet& s) {

@@ -1,8 +1,10 @@
 // The quick map animations ("EasyAni"): one bank "Easy%03d.sf2" for every
 // usable item (numbers 1-4) and every skill shown on the map (numbers from
 // 11): a burst over a unit's tile (items, kind 3 skills after their scene, a
-// heal at the cursor) or a mist over the whole view (kind 2). Each plays six
-// frames with one sound on its first.
+// heal at the cursor), a mist over the whole view (kind 2), or a blow running
+// from the actor in the facing aimed at (kind 6: one bank per facing, the
+// name ending in D, L, U or R). Each plays six frames with one sound on its
+// first.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -83,6 +85,40 @@ fx::Bytes Mist(Colours c, int pitch) {
   return fx::BuildSf2(b);
 }
 
+// Six frames of a blow running three tiles along the ground from the
+// actor's tile, one bank per facing (dx, dy: the way it runs). The picture
+// spans the actor's tile and the three beyond it.
+fx::Bytes Strip(int dx, int dy, Colours c, int pitch) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 48;
+  b.AddSound(Chime(pitch));
+  const int w = dx != 0 ? 4 * 48 : 48, h = dy != 0 ? 4 * 48 : 48;
+  // The actor's tile is the picture's first tile along the run.
+  const int originX = dx < 0 ? 3 * 48 : 0, originY = dy < 0 ? 3 * 48 : 0;
+  for (int f = 0; f < 6; ++f) {
+    std::vector<uint16_t> px(static_cast<size_t>(w) * h, 0);
+    const int front = 24 + f * 30;  // distance of the front from the actor's tile centre
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int rx = x - originX - 24, ry = y - originY - 24;
+        const int along = rx * dx + ry * dy, across = std::abs(dx != 0 ? ry : rx);
+        if (along < 0 || along > front) continue;
+        const int width = 4 + (front - along) / 12;  // wider behind the front
+        if (across > width) continue;
+        const bool edge = front - along < 8;
+        px[static_cast<size_t>(y) * w + x] =
+            edge ? Rgb(31, 31, 26) : Rgb(c.r - (front - along) / 16, c.g - (front - along) / 16, c.b);
+      }
+    }
+    fx::Sf2Frame frame;
+    frame.delay = 2;
+    frame.sound = f == 0 ? 0 : -1;
+    frame.parts.push_back(fx::Sf2Part{b.AddPicture(w, h, px), 274 - originX, 231 - originY, 0, 0, 0, 0});
+    b.AddFrame(frame);
+  }
+  return fx::BuildSf2(b);
+}
+
 const sample::Register reg("54_easyani", [](sample::SampleSet& s) {
   // Items 1-4: herb, mana water, antidote, fire flask.
   s.Add("EasyAni", "Easy001.sf2", Burst({10, 31, 12}, 30));
@@ -95,6 +131,11 @@ const sample::Register reg("54_easyani", [](sample::SampleSet& s) {
   s.Add("EasyAni", "Easy014.sf2", Burst({16, 26, 31}, 46));
   s.Add("EasyAni", "Easy015.sf2", Mist({12, 26, 6}, 18));
   s.Add("EasyAni", "Easy016.sf2", Mist({31, 26, 8}, 50));
+  // The strip blow 17, one bank per facing: down, left, up, right.
+  s.Add("EasyAni", "Easy017D.sf2", Strip(0, 1, {30, 22, 10}, 26));
+  s.Add("EasyAni", "Easy017L.sf2", Strip(-1, 0, {30, 22, 10}, 26));
+  s.Add("EasyAni", "Easy017U.sf2", Strip(0, -1, {30, 22, 10}, 26));
+  s.Add("EasyAni", "Easy017R.sf2", Strip(1, 0, {30, 22, 10}, 26));
 });
 
 }  // namespace
