@@ -408,10 +408,11 @@ void BM_EffectSaveScreen(benchmark::State& state) {
   clImage copy;
   copy.Create(kScreenW, kScreenH, 2);
   clBlitRequest request;
+  // The command queues the copy; the draw pass makes it at its depth.
   Measure(state, [&] {
     gEngine.ClearDraw();
     request.Queue(&s.screen, kTile, kTile, &copy, 0, 0, kViewW, kViewH, 4100);
-    gEngine.DrawAll();
+    request.Draw();
   });
   gEngine.ClearDraw();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <vector>
 
 #include "engine/rgb555.h"
 #include "engine/simd.h"
@@ -261,10 +262,26 @@ bool clImage::StretchBlit(const clImage* src, int32_t sx0, int32_t sy0, int32_t 
   if (dh > 0 && dy + dh > height_) { const int64_t a = dy + dh - height_; sh -= a * sh / dh; dh -= a; }
   if (dw < 1 || dh < 1 || sw < 1 || sh < 1 || dx >= width_ || dy >= height_) return true;
   const uint16_t* table = translation_;
-  // Destination pixel i reads source column sx + i * sw / dw: the quotient
-  // and remainder are stepped rather than divided (the same columns), and a
-  // row that reads the same source row as the one before is copied.
-  const int64_t stepQ = sw / dw, stepR = sw % dw;
+  // Destination pixel i reads source column sx + i * sw / dw, the same for
+  // every row: the columns are worked out once (stepping the quotient and
+  // remainder rather than dividing) into a table that only grows, and a row
+  // that reads the same source row as the one before is copied.
+  thread_local std::vector<uint32_t> columns;
+  if (columns.size() < static_cast<size_t>(dw)) columns.resize(static_cast<size_t>(dw));
+  {
+    const int64_t stepQ = sw / dw, stepR = sw % dw;
+    int64_t q = sx, r = 0;
+    for (int64_t i = 0; i < dw; ++i) {
+      columns[static_cast<size_t>(i)] = static_cast<uint32_t>(q);
+      q += stepQ;
+      r += stepR;
+      if (r >= dw) {
+        r -= dw;
+        ++q;
+      }
+    }
+  }
+  const uint32_t* col = columns.data();
   const uint16_t* lastSource = nullptr;
   const uint16_t* lastRow = nullptr;
   for (int64_t j = 0; j < dh; ++j) {
@@ -275,28 +292,10 @@ bool clImage::StretchBlit(const clImage* src, int32_t sx0, int32_t sy0, int32_t 
       lastRow = d;
       continue;
     }
-    const uint16_t* from = s + sx;
-    int64_t q = 0, r = 0;
     if (table) {
-      for (int64_t i = 0; i < dw; ++i) {
-        d[i] = table[from[q] & 0x7FFF];
-        q += stepQ;
-        r += stepR;
-        if (r >= dw) {
-          r -= dw;
-          ++q;
-        }
-      }
+      for (int64_t i = 0; i < dw; ++i) d[i] = table[s[col[i]] & 0x7FFF];
     } else {
-      for (int64_t i = 0; i < dw; ++i) {
-        d[i] = from[q];
-        q += stepQ;
-        r += stepR;
-        if (r >= dw) {
-          r -= dw;
-          ++q;
-        }
-      }
+      for (int64_t i = 0; i < dw; ++i) d[i] = s[col[i]];
     }
     lastSource = s;
     lastRow = d;
