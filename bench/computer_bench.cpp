@@ -9,13 +9,27 @@
 // no allocation. BM_ComputerDecisionPlain/<profile> is the plain work for
 // the ratio; BM_ComputerDecisionExtreme (movement 16, sixteen skills of
 // reach 8) has no goal.
+//
+// BM_EnemyPhase plays the enemies' whole phase on the same map (the 30
+// enemies, mode 2) in whole engine frames, from the driver's start to the
+// scene current again, with no combat descriptions (an action leaves no
+// scene to play). Counters: frames, the slowest frame in which a unit
+// decided and the slowest other frame (ms; goal: every frame within 1 ms),
+// allocs per phase.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_display.h"
+#include "battle/cursor.h"
 #include "battle/scene.h"
 #include "commands/computer_internal.h"
 #include "commands/computer_turn.h"
@@ -27,9 +41,14 @@
 #include "data/mapeffdata.h"
 #include "data/property.h"
 #include "data/skilldata.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/settings.h"
 #include "fixtures/battle_world.h"
+#include "fixtures/map_builders.h"
+#include "fixtures/sf2_builder.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -264,5 +283,78 @@ void Register() {
 }
 
 const bool gRegistered = (Register(), true);
+
+BenchDisplay gPhaseDisplay;
+
+void WriteBenchFile(const std::string& path, const Bytes& data) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                             static_cast<std::streamsize>(data.size()));
+}
+
+// The melee world in a running engine: every enemy in mode 2, the scene
+// current and settled, the phase counter at the enemies' phase less one
+// (the driver starts with the allies, who are none here).
+void PhaseWorld(const std::string& dir) {
+  gEngine.Reset();
+  plat::SetPlatform(plat::Platform{nullptr, nullptr, &gPhaseDisplay});
+  SetDefaults();
+  gEngine.Init(nullptr);
+  gBaseDir = dir;
+  Build(kMelee);
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i)
+    if (gScene.GetIcon(i)->GetCharData()->GetData(attr::kCamp) == 3) gScene.GetIcon(i)->SetAIMode(2);
+  gCursor.Load(gScene.GetViewXPtr(), gScene.GetViewYPtr());
+  gEngine.OnMouseMove(320, 240, 0);
+  gEngine.SetProcess(&gScene);
+  for (int i = 0; i < 3; ++i) gEngine.Frame();
+  SeedRandom(5);
+  gComputerTurn.Reset();
+  gComputerTurn.Start();
+}
+
+void BM_EnemyPhase(benchmark::State& state) {
+  char pattern[] = "/tmp/qir-bench-XXXXXX";
+  const std::string dir = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+  WriteBenchFile(dir + "/Data/Cusor.sf2", fx::SolidGroupBank({0x7FFF, 0x7FE0, 0x03FF, 0x7C1F, 0x001F, 0x03E0}, true));
+  WriteBenchFile(dir + "/Data/RangAni.sf2", fx::SolidGroupBank({0x001F, 0x03E0, 0x7C00}, true));
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  };
+  double slowestDecision = 0, slowestOther = 0;
+  int64_t frames = 0, allocs = 0, phases = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PhaseWorld(dir);
+    state.ResumeTiming();
+    const size_t before = bench::AllocationCount();
+    int64_t n = 0;
+    while (gEngine.GetProcess() != &gScene && n < 200000) {
+      const int32_t unit = gComputerTurn.GetUnit();
+      const double t0 = now();
+      gEngine.Frame();
+      const double ms = now() - t0;
+      double& slot = gComputerTurn.GetUnit() != unit ? slowestDecision : slowestOther;
+      slot = std::max(slot, ms);
+      ++n;
+    }
+    // The first phase warms the caches and pools up.
+    if (phases++ > 0) allocs += static_cast<int64_t>(bench::AllocationCount() - before);
+    frames = n;
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["slowest_decision_ms"] = slowestDecision;
+  state.counters["slowest_other_ms"] = slowestOther;
+  state.counters["allocs"] = phases > 1 ? static_cast<double>(allocs) / static_cast<double>(phases - 1) : 0;
+  gScene.Reset();
+  gEngine.Reset();
+  plat::SetPlatform(plat::Platform{});
+  ClearLog();
+  std::error_code ec;
+  if (dir.rfind("/tmp/qir-bench-", 0) == 0) std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_EnemyPhase)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

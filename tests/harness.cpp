@@ -145,6 +145,8 @@ Harness::Harness(const HarnessOptions& options, const std::string& dataDir) {
   platform_.display.rgb565 = options.rgb565;
   platform_.display.pitchBytes = options.pitchBytes;
   platform_.display.failStep = options.failStep;
+  // The tests read the last presented picture only.
+  platform_.display.keepPictures = 1;
   platform_.window.failCreate = options.failWindow;
   platform_.Install();
   if (dataDir.empty()) {

@@ -66,19 +66,19 @@ bool clComputerTurn::HasSkillOfType(int32_t unit, int32_t type) const {
   return false;
 }
 
+int32_t choice::PickKind(int64_t a, int64_t av, int64_t s, int64_t sv, int64_t i, int64_t iv) {
+  if (s < a || (s == a && sv <= av)) {
+    return i < a || (i == a && iv <= av) ? ActionRequestRecord::kAttack : ActionRequestRecord::kItem;
+  }
+  return i < s || (i == s && iv <= sv) ? ActionRequestRecord::kSkill : ActionRequestRecord::kItem;
+}
+
 bool clComputerTurn::ChooseAction() {
   ScoreAttack();
   ScoreSkills();
   ScoreItems();
-  const int64_t a = request_.attackScore, av = request_.attackValue;
-  const int64_t s = request_.skillScore, sv = request_.skillValue;
-  const int64_t i = request_.itemScore, iv = request_.itemValue;
-  int32_t kind = ActionRequestRecord::kItem;
-  if (s < a || (s == a && sv <= av)) {
-    if (i < a || (i == a && iv <= av)) kind = ActionRequestRecord::kAttack;
-  } else if (i < s || (i == s && iv <= sv)) {
-    kind = ActionRequestRecord::kSkill;
-  }
+  int32_t kind = choice::PickKind(request_.attackScore, request_.attackValue, request_.skillScore,
+                                  request_.skillValue, request_.itemScore, request_.itemValue);
   clIcon* icon = gScene.GetIcon(unit_);
   if (icon == nullptr) return false;
   icon->GetMoveRange(work_);

@@ -27,6 +27,12 @@ Scratch& Work();
 
 int32_t Clamp32(int64_t v);
 
+// The kind of action picked from the three scores and values (attack a, av;
+// skill s, sv; item i, iv): the attack beats the skill unless the skill scores
+// more, or as much with a greater value; the winner meets the item the same
+// way. An ActionRequestRecord kind.
+int32_t PickKind(int64_t a, int64_t av, int64_t s, int64_t sv, int64_t i, int64_t iv);
+
 // Work counted since the program started (benchmarks): target collections,
 // and range searches run by the choice or by a collection.
 struct Stats {

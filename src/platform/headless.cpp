@@ -188,9 +188,13 @@ void MemoryDisplay::Unlock(bool isPrimary) { calls.emplace_back(isPrimary ? "Unl
 
 void MemoryDisplay::Keep(const std::vector<uint16_t>& pixels, bool fromPrimaryOnly) {
   ++presentCount;
-  if (keepPictures != 0 && presented.size() >= keepPictures) presented.erase(presented.begin());
   Picture p;
-  p.pixels = pixels;
+  if (keepPictures != 0 && presented.size() >= keepPictures) {
+    // The oldest picture makes room, and its buffer takes the new one.
+    p = std::move(presented.front());
+    presented.erase(presented.begin());
+  }
+  p.pixels.assign(pixels.begin(), pixels.end());
   p.width = width;
   p.height = height;
   p.pitchPixels = pitchBytes / 2;

@@ -68,7 +68,8 @@ TEST(MapPlaythrough, SampleMapOneScrollsUnderTheCursor) {
   ASSERT_TRUE(gScene.LoadMap(1, party)) << h.Log()[0];
   EXPECT_EQ(gScene.GetLayerCount(), 5);
   EXPECT_EQ(gScene.GetChestCount(), 3);
-  ASSERT_EQ(gScene.GetIconCount(), 14);
+  ASSERT_EQ(gScene.GetIconCount(), static_cast<int32_t>(fx::SampleMap01Positions().size()));
+  ASSERT_EQ(gScene.GetIconCount(), 17);
   EXPECT_EQ(std::string(gScene.GetWinText()).empty(), false);
 
   // Two settle frames draw no map.
@@ -81,7 +82,7 @@ TEST(MapPlaythrough, SampleMapOneScrollsUnderTheCursor) {
   for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
     clIcon* unit = gScene.GetIcon(i);
     const bool present = unit->GetCharData()->GetData(attr::kPresent) != 0;
-    EXPECT_EQ(present, i < 2 || (i >= 4 && i < 11) || i == 13) << i;  // the free slots and the reinforcements wait
+    EXPECT_EQ(present, i < 2 || (i >= 4 && i < 11) || i >= 13) << i;  // the free slots and the reinforcements wait
     EXPECT_EQ(unit->GetX(), positions[static_cast<size_t>(i)].first * 48) << i;
     EXPECT_EQ(unit->GetY(), positions[static_cast<size_t>(i)].second * 48) << i;
     EXPECT_EQ(InList(h, unit), present) << i;

@@ -1,7 +1,10 @@
 // The computer's choice: the attack, skill and item scores on small worlds,
 // the expected change of a result and the worth of status effects.
+#include <string>
+
 #include "commands/computer_test_support.h"
 
+#include "commands/computer_internal.h"
 #include "engine/random.h"
 
 namespace {
@@ -489,6 +492,111 @@ TEST_F(ComputerChoice, StatusValueRows) {
   EXPECT_EQ(gComputerTurn.StatusValue(r), 20 + 40 * 20 / 100);
   r.effectChance = {30, 0, 0};
   EXPECT_EQ(gComputerTurn.StatusValue(r), 60 * 20 / 100);
+}
+
+// Codes 16-25 are worth something by the unit's shares: 43 attack, 44
+// defence and 46 magic (percent, 100 plain), 45 hit and 47 movement (0
+// plain), each moved by its buff (attribute 21 attack, 22 magic, 23 defence,
+// 24 hit, 25 movement): raised (1), none (0) or lowered (-1). "half" stands
+// for half the matching power (attribute 48, 54 or 49) as it reads then.
+TEST_F(ComputerChoice, StatusValueRowsOfTheShares) {
+  fx::BattleUnit u = bt::Unit('u', 1);
+  u.hp = 50;
+  u.maxHP = 50;
+  u.strength = 12;
+  u.magic = 10;
+  u.stamina = 9;
+  Place({"u"}, {u});
+  struct ShareCase {
+    int32_t code, buff, power;  // power: the attribute halved, 0 for the fixed 50
+    int32_t raised, none, lowered;  // 1 when the row is worth something
+  };
+  const std::vector<ShareCase> cases = {
+      {16, attr::kMoveBuff, 0, 0, 1, 1},    {17, attr::kAttackBuff, 48, 0, 1, 1},
+      {18, attr::kMagicBuff, 54, 0, 1, 1},  {19, attr::kDefenceBuff, 49, 0, 1, 1},
+      {20, attr::kHitBuff, 0, 0, 1, 1},     {21, attr::kMoveBuff, 0, 1, 1, 0},
+      {22, attr::kAttackBuff, 48, 1, 1, 0}, {23, attr::kMagicBuff, 54, 1, 1, 0},
+      {24, attr::kDefenceBuff, 49, 1, 1, 0}, {25, attr::kHitBuff, 0, 1, 1, 0},
+  };
+  clCharData* c = Icon(0)->GetCharData();
+  for (const ShareCase& k : cases) {
+    for (const int32_t buff : {1, 0, -1}) {
+      SCOPED_TRACE(std::to_string(k.code) + " buff " + std::to_string(buff));
+      c->SetData(k.buff, buff);
+      AttackResultRecord r;
+      r.target = 0;
+      r.hits = 1;
+      r.effectCode = {k.code, -1, -1};
+      r.effectChance = {100, 0, 0};
+      const int32_t worth = k.power == 0 ? 50 : c->GetData(k.power) / 2;
+      ASSERT_GT(worth, 0);
+      const int32_t on = buff > 0 ? k.raised : buff == 0 ? k.none : k.lowered;
+      EXPECT_EQ(gComputerTurn.StatusValue(r), on ? worth : 0);
+      c->SetData(k.buff, 0);
+    }
+  }
+  // The shares really moved: a raised attack reads 120, a lowered one 80.
+  c->SetData(attr::kAttackBuff, 1);
+  EXPECT_EQ(c->GetData(attr::kAttackFactor), 120);
+  c->SetData(attr::kAttackBuff, -1);
+  EXPECT_EQ(c->GetData(attr::kAttackFactor), 80);
+  c->SetData(attr::kAttackBuff, 0);
+}
+
+// Equal skill aims: the first one stays. a cannot move and has only the
+// fireball; b and c, alike, stand one tile above and below it.
+TEST_F(ComputerChoice, EqualSkillAimsKeepTheFirst) {
+  fx::BattleUnit a = bt::Unit('a', 3), b = bt::Unit('b', 1), c = bt::Unit('c', 1);
+  a.skills = {kFireball};
+  a.magic = 10;
+  a.mp = 20;
+  a.maxMP = 20;
+  a.attrs[attr::kBaseMove] = 0;
+  Place({"0 b 0", "0 a 0", "0 c 0"}, {a, b, c});
+  NoUnitEvents();
+  Mind(0, 1);
+  ASSERT_EQ(HP(1), HP(2));
+  Decide(0);
+  ASSERT_EQ(Request().kind, ActionRequestRecord::kSkill);
+  EXPECT_EQ(Request().skillStartX, 1);
+  EXPECT_EQ(Request().skillStartY, 1);
+  // b and c are worth the same; the one whose cell the skill's search lists first wins.
+  RangeData probe;
+  Icon(0)->GetSkillRange(0, probe);
+  FindRange(probe);
+  int32_t first = -1;
+  for (int32_t i = 0; i < probe.count && first < 0; ++i) {
+    const int32_t x = static_cast<int8_t>(probe.resultX[static_cast<size_t>(i)]);
+    const int32_t y = static_cast<int8_t>(probe.resultY[static_cast<size_t>(i)]);
+    if (x == 1 && (y == 0 || y == 2)) first = i;
+  }
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(Request().skillTargetX, 1);
+  EXPECT_EQ(Request().skillTargetY, static_cast<int8_t>(probe.resultY[static_cast<size_t>(first)]));
+}
+
+struct KindCase {
+  int64_t a, av, s, sv, i, iv;
+  int32_t kind;
+};
+
+// Which kind wins from the three scores and values: a higher score wins; at
+// equal scores the attack keeps a skill or item of no greater value, the
+// skill an item of no greater value.
+TEST(ComputerKindTies, PickTable) {
+  const int32_t A = ActionRequestRecord::kAttack, S = ActionRequestRecord::kSkill, I = ActionRequestRecord::kItem;
+  const std::vector<KindCase> cases = {
+      {60, 5, 60, 5, 60, 5, A},   {60, 5, 60, 6, 0, 0, S},   {60, 5, 61, 0, 0, 0, S},
+      {61, 0, 60, 99, 0, 0, A},   {60, 5, 0, 0, 60, 6, I},   {60, 5, 0, 0, 60, 5, A},
+      {0, 0, 60, 5, 60, 5, S},    {0, 0, 60, 5, 60, 6, I},   {0, 0, 0, 0, 0, 0, A},
+      {60, 5, 60, 6, 60, 6, S},   {70, 0, 60, 0, 70, 1, I},  {60, -5, 60, -3, 0, 0, S},
+      {60, 7, 60, 6, 60, 7, A},   {50, 0, 60, 9, 61, 0, I},  {60, 6, 60, 7, 60, 8, I},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.av) + " " + std::to_string(c.s) + "/" +
+                 std::to_string(c.sv) + " " + std::to_string(c.i) + "/" + std::to_string(c.iv));
+    EXPECT_EQ(choice::PickKind(c.a, c.av, c.s, c.sv, c.i, c.iv), c.kind);
+  }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "battle/range.h"
 #include "battle/scene.h"
 #include "commands/computer_turn.h"
+#include "data/chest.h"
+#include "data/flagmap.h"
 #include "data/icon.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/log_count.h"
 #include "engine/random.h"
@@ -71,6 +74,57 @@ inline DecisionSnapshot TakeSnapshot(uint64_t drawStart, uint64_t logStart) {
   s.Add("log pushes", {static_cast<int64_t>(GetLogPushCount() - logStart)});
   for (int i = 0; i < kLogLines; ++i) s.AddBytes("log line " + std::to_string(i), GetLogLine(i));
   return s;
+}
+
+// FNV-1a (64 bits) of the battle's whole state: the campaign record, every
+// unit's save image, the chests, the flags, the phase, the frame count, the
+// draws of the random generator and the log.
+class StateHasher {
+ public:
+  void Add(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      h_ ^= p[i];
+      h_ *= 1099511628211ull;
+    }
+  }
+  void Add(int64_t v) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+    Add(b, 8);
+  }
+  uint64_t Value() const { return h_; }
+
+ private:
+  uint64_t h_ = 14695981039346656037ull;
+};
+
+inline uint64_t StateHash() {
+  StateHasher h;
+  Bytes campaign(CampaignRecord::kSize);
+  gScene.SaveCampaign(campaign, 0);
+  h.Add(campaign.data(), campaign.size());
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    Bytes image(static_cast<size_t>(clIcon::kSaveSize));
+    gScene.GetIcon(i)->Save(image, 0);
+    h.Add(image.data(), image.size());
+  }
+  for (int32_t i = 0; i < gScene.GetChestCount(); ++i) {
+    Bytes image(ChestRecord::kSize);
+    gScene.GetChest(i)->Save(image, 0);
+    h.Add(image.data(), image.size());
+  }
+  uint8_t flags[clFlagMap::kBitBytes];
+  gFlagMap.SaveBits(flags);
+  h.Add(flags, sizeof flags);
+  h.Add(gScene.GetPhase());
+  h.Add(gFrameCount);
+  h.Add(static_cast<int64_t>(RandomDrawCount()));
+  for (int i = 0; i < kLogLines; ++i) {
+    const std::string line = GetLogLine(i);
+    h.Add(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+    h.Add(static_cast<int64_t>(line.size()));
+  }
+  return h.Value();
 }
 
 }  // namespace cpt

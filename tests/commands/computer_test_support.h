@@ -17,10 +17,11 @@ inline std::vector<int32_t> QueueOf(const clComputerTurn& d) {
   return q;
 }
 
-class ComputerWorld : public cmt::CommandWorld {
- protected:
-  void SetUp() override {
-    cmt::CommandWorld::SetUp();
+// The computer-turn world, for tests that set it up within a larger one.
+class ComputerSetup : public cmt::CommandSetup {
+ public:
+  void Init() {
+    cmt::CommandSetup::Init();
     InstallComputerEntries();
   }
   // Between the cases of a table: no units, no driver state, an empty log.
@@ -50,7 +51,7 @@ class ComputerWorld : public cmt::CommandWorld {
   // Places the drawing; the units' stored attributes are written again
   // afterwards (placing gives every unit its event and clears the counters).
   void Place(const std::vector<std::string>& rows, const std::vector<fx::BattleUnit>& units) {
-    cmt::CommandWorld::Place(rows, units);
+    cmt::CommandSetup::Place(rows, units);
     for (size_t i = 0; i < units.size(); ++i)
       for (const auto& [no, value] : units[i].attrs)
         gScene.GetIcon(world[units[i].letter])->GetCharData()->SetData(no, value);
@@ -61,6 +62,12 @@ class ComputerWorld : public cmt::CommandWorld {
     icon->SetAIMode(mode);
     for (int32_t i = 0; i < 4; ++i) icon->SetAIParam(i, params[static_cast<size_t>(i)]);
   }
+};
+
+class ComputerWorld : public ::testing::Test, public ComputerSetup {
+ protected:
+  void SetUp() override { Init(); }
+  void TearDown() override { Finish(); }
 };
 
 }  // namespace cpt

@@ -1,6 +1,7 @@
 // The computer-turn driver: the queues each mind makes, the phases frame by
 // frame, status effects over time, chests and exits, triggers, keys.
 #include "commands/computer_test_support.h"
+#include "engine/music.h"
 
 #include "battle/damage_numbers.h"
 
@@ -114,6 +115,34 @@ TEST_F(ComputerTurn, WholeCycleFrameByFrame) {
   EXPECT_EQ(gPhaseBanner.GetStartCount(), 2);
   EXPECT_EQ(gComputerTurn.GetSide(), 0);
   EXPECT_EQ(GetLogLine(0), "");
+}
+
+// The music over a whole cycle: the own music stops as the allies end, the
+// enemies' music plays for their phase, stops as they end, and the own music
+// comes back with the hand-back.
+TEST_F(ComputerTurn, MusicThroughThePhases) {
+  fx::BattleUnit b = bt::Unit('b', 1), e = bt::Unit('e', 3), f = bt::Unit('f', 2);
+  e.attrs[attr::kCounter71] = 3;
+  f.present = false;
+  Place({"b 0 e f"}, {b, e, f});
+  NoUnitEvents();
+  const int32_t map = gScene.GetMapNumber();
+  const int32_t own = gMusicData.GetMusic(map), enemy = gMusicData.GetEnemyMusic(map);
+  ASSERT_GT(own, 0);
+  ASSERT_GT(enemy, 0);
+  ASSERT_NE(own, enemy);
+  PlayMusic(own);
+  ASSERT_EQ(GetMusicTrack(), own);
+  gScene.SetPhase(1);
+  gScene.SetEventCounter(1);
+  gComputerTurn.Start();
+  std::vector<int32_t> tracks = {GetMusicTrack()};
+  for (int32_t frame = 0; frame < 40 && Current() != &gScene; ++frame) {
+    w.h.RunFrames(1);
+    if (tracks.back() != GetMusicTrack()) tracks.push_back(GetMusicTrack());
+  }
+  EXPECT_EQ(Current(), &gScene);
+  EXPECT_EQ(tracks, (std::vector<int32_t>{own, -1, enemy, -1, own}));
 }
 
 // A lone ally that plans nothing: 11, 10, 12, 1; the frame in which code 1

@@ -207,7 +207,7 @@ TEST_F(MessageTextTest, GetTextJoinsTokens) {
 
 TEST_F(MessageTextTest, SampleMapTextsHoldVictoryAndDefeatTexts) {
   ASSERT_TRUE(LoadText(fx::BuildMessageText(fx::SampleMap01Texts())));
-  EXPECT_EQ(gMessage.GetMessageCount(), 13);
+  EXPECT_EQ(gMessage.GetMessageCount(), static_cast<int32_t>(fx::SampleMap01Texts().size()));
   char buffer[200];
   for (int32_t n : {0, 1}) {
     gMessage.GetText(n, buffer, sizeof buffer);

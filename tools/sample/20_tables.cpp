@@ -16,9 +16,12 @@ namespace {
 using fx::Bytes;
 
 // Person ids (base record numbers); names follow the same order.
-enum Person { kRyan, kLisa, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kRyanPaladin, kLisaSage, kPersonCount };
+enum Person {
+  kRyan, kLisa, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kRyanPaladin, kLisaSage, kShaman, kPersonCount
+};
 const std::vector<std::string> kNames = {"卡爾．范恩斯", "艾希莉．德溫", "格雷", "米亞",    "哥布林",
-                                         "骷髏兵",       "暗黑騎士",     "卡爾．范恩斯", "艾希莉．德溫"};
+                                         "骷髏兵",       "暗黑騎士",     "卡爾．范恩斯", "艾希莉．德溫",
+                                         "哥布林巫師"};
 
 enum Class { kSwordsman, kMage, kKnight, kArcher, kMonster, kUndead, kPaladin, kSage };
 enum Category { kSwords = 1, kStaves = 2, kBows = 3, kLightArmour = 4, kHeavyArmour = 5, kRobes = 6, kRings = 7 };
@@ -258,6 +261,12 @@ Bytes BaseData() {
   b[kGoblin].growth = {{{3, 2}, {0, 0}, {1, 1}, {0, 0}, {1, 0}, {1, 0}}};
   b[kGoblin].expBase = 50;
   b[kGoblin].expPerLevel = 50;
+  b[kShaman] = Person(kNames[kShaman], kMonster, 1, {5, 10, 7, 5}, 4, 22, 24);
+  b[kShaman].growth = {{{2, 1}, {2, 1}, {0, 1}, {1, 1}, {1, 0}, {0, 1}}};
+  b[kShaman].learnLevel = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  b[kShaman].skill = {1, 0, -1, -1, -1, -1, -1, -1, -1, -1};  // 治療, 火球
+  b[kShaman].expBase = 60;
+  b[kShaman].expPerLevel = 50;
   b[kSkeleton] = Person(kNames[kSkeleton], kUndead, 1, {11, 0, 5, 9}, 4, 30, 0);
   b[kSkeleton].property = {11, -1, -1, -1};
   b[kSkeleton].growth = {{{4, 2}, {0, 0}, {1, 1}, {0, 0}, {1, 0}, {1, 1}}};

@@ -15,7 +15,8 @@ namespace {
 // Messages of "Map01.txt": 0 victory and 1 defeat condition, 2-3 the
 // protagonists, 4 the warning, 5 the leader's last words, 6 victory, 7 defeat,
 // 8 the leader's challenge, 9 the shrine, 10 the choice over the fleeing
-// goblins, 11 the first protagonist before his first action, 12 Mia joins.
+// goblins, 11 the first protagonist before his first action, 12 Mia joins,
+// 13 Mia's word as the allies first move.
 // Units: 0 and 1 the protagonists (person ids 0 and 1), 4 the ally Mia
 // (camp 2), 5 the enemy leader at tile (20, 3), 6-8 his goblins, 11 and 12
 // reinforcement group 1, both waiting on one tile of the north edge.
@@ -79,6 +80,9 @@ event 5   # the first protagonist: a word before his first action, the defeat at
   jump @end
   @fallen: msg 7 speaker=-2 wait
   town 0
+
+event 6   # turn 1, allies: Mia holds the flank
+  msg 13 speaker=4 wait
 
 event 31  # no enemy left: the battle is won
   msg 6 speaker=0 person focus=2 wait

@@ -70,7 +70,7 @@ struct Look {
   uint16_t body, trim;
   bool monster;
 };
-const std::array<Look, 9> kLooks = {{
+const std::array<Look, 10> kLooks = {{
     {Rgb(6, 10, 26), Rgb(28, 26, 8), false},   // 0 swordsman
     {Rgb(22, 6, 22), Rgb(30, 30, 30), false},  // 1 mage
     {Rgb(14, 14, 16), Rgb(24, 24, 26), false}, // 2 knight
@@ -80,6 +80,7 @@ const std::array<Look, 9> kLooks = {{
     {Rgb(6, 4, 10), Rgb(24, 2, 2), false},     // 6 dark knight
     {Rgb(28, 28, 30), Rgb(30, 24, 4), false},  // 7 paladin
     {Rgb(30, 14, 2), Rgb(30, 30, 30), false},  // 8 sage
+    {Rgb(18, 6, 20), Rgb(12, 24, 6), true},    // 9 goblin shaman
 }};
 
 // A figure of 96 x 128 leaning by lean pixels (positive: forward to the left),
@@ -284,7 +285,7 @@ struct SkillScene {
 };
 const std::vector<SkillScene> kSkillScenes = {
     {0, 2, true},  {1, 0, false}, {1, 3, false}, {6, 2, true},
-    {7, 2, true},  {8, 0, false}, {8, 3, false}, {0, 8, false}, {7, 8, false},
+    {7, 2, true},  {8, 0, false}, {8, 3, false}, {0, 8, false}, {7, 8, false}, {9, 0, false},
 };
 
 const sample::Register reg("50_combat", [](sample::SampleSet& s) {

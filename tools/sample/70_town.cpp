@@ -278,7 +278,7 @@ menu:
 
 const std::vector<std::string> kTown20Texts = {
     "這裡是港口。 NAME 16 ，今天的風很平靜。 CW",
-    "莉莎：休息一下吧，魔力恢復了。 CW",
+    "艾希莉：休息一下吧，魔力恢復了。 CW",
     "船長：北方的森林出現了魔物，你要去看看嗎？ CW",
 };
 
