@@ -5,9 +5,14 @@
 // on the sample game's first map.
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/command_test_support.h"
+#include "commands/computer_turn.h"
 #include "data/flagmap.h"
+#include "dialogue/message.h"
 #include "engine/random.h"
 #include "fixtures/sample_map.h"
 #include "town/city.h"
@@ -25,10 +30,30 @@ std::vector<const clProcess*> Collapsed(const std::vector<const clProcess*>& jou
   return out;
 }
 
+// The screens of a journal by name, for readable comparisons.
+std::vector<std::string> Named(const std::vector<const clProcess*>& journal) {
+  const std::vector<std::pair<const clProcess*, std::string>> names = {
+      {&gScene, "scene"},           {&gMoveSelect, "move"},     {&gCommandMenu, "menu"},
+      {&gTargetSelect, "target"},   {&gActionRun, "sequencer"}, {&gCombat, "combat"},
+      {&gSceEve, "event"},          {&gMessage, "message"},     {&gPopMsg, "popup"},
+      {&gComputerTurn, "computer"},
+  };
+  std::vector<std::string> out;
+  for (const clProcess* p : journal) {
+    std::string name = "?";
+    for (const auto& [screen, n] : names)
+      if (screen == p) name = n;
+    out.push_back(name);
+  }
+  return out;
+}
+
 bool RangeColour(uint16_t c) { return c == 0x001F || c == 0x03E0 || c == 0x7C00; }
 
 // The fixture map: a at (1, 1) with a sword, b at (4, 1), c keeping the turn.
 struct FixtureMap : cmt::CommandSetup {
+  // The fixture's units have no word before acting.
+  void PassBeforeAction() {}
   void Build() {
     Init();
     fx::BattleUnit a = bt::Unit('a', 1), b = bt::Unit('b', 3);
@@ -138,6 +163,18 @@ struct SampleMap {
   }
 
   static clProcess* Current() { return gEngine.GetProcess(); }
+  // Before his first action the hero has a word (his event, trigger
+  // "行動前", message 11): it shows as the move selection opens, and Enter
+  // passes it.
+  void PassBeforeAction() {
+    h->RunUntil([] { return Current() == &gMessage && gMessage.IsPausing(); }, 100);
+    EXPECT_EQ(gSceEve.GetRunEvent(), 5);
+    char text[200];
+    gMessage.GetText(11, text, sizeof text);
+    ASSERT_GT(gMessage.GetShownCount(), 0);
+    EXPECT_EQ(std::string(text).rfind(gMessage.GetShownToken(0), 0), 0u);
+    h->Press(13);
+  }
   static int32_t ViewX(int32_t tx) { return tx * 48 + 24 - gScene.GetViewX(); }
   static int32_t ViewY(int32_t ty) { return ty * 48 + 24 - gScene.GetViewY(); }
   // Screen pixel in the middle of tile (tx, ty) (the view sits one tile in).
@@ -177,12 +214,17 @@ struct SampleMap {
     EXPECT_NE(MenuPixel(), kPanel);
   }
   void CheckEnd() {
-    h->RunUntil([] { return Current() == &gScene; }, 2000);
+    h->RunUntil([] { return Current() == &gComputerTurn; }, 2000);
     EXPECT_EQ(gScene.GetIcon(kScout)->GetCharData()->GetData(attr::kHP), std::max(0, scoutHP - damage));
-    EXPECT_EQ(gScene.GetIcon(kHero)->IsEnd(), 1);
-    EXPECT_EQ(Collapsed(h->ScreenJournal()),
-              (std::vector<const clProcess*>{&gMoveSelect, &gCommandMenu, &gTargetSelect, &gActionRun, &gCombat,
-                                             &gActionRun, &gScene}));
+    // The hero was the only own unit: with his action done the turn passes
+    // to the computer's sides (the allies' phase; done flags cleared for it).
+    EXPECT_EQ(gScene.GetPhase(), 1);
+    // His word as the move selection opens; the move, the menu and the aim;
+    // his event again before the blow, after it and after the action (the
+    // word was said: nothing more shows), around the sequencer and the combat.
+    EXPECT_EQ(Named(Collapsed(h->ScreenJournal())),
+              (std::vector<std::string>{"event", "message", "event", "move", "menu", "target", "event", "sequencer",
+                                        "combat", "sequencer", "event", "sequencer", "event", "computer"}));
     EXPECT_EQ(GetLogLine(0), "");
   }
 
@@ -217,6 +259,7 @@ template <class World>
 void PlayByKeys(World& f, qt::Harness& h, int32_t destX) {
   h.Press(13);
   ASSERT_EQ(f.Current(), &gMoveSelect);
+  f.PassBeforeAction();
   h.RunUntil([] { return World::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
   f.CheckRangeShown();
   h.KeyDown(clKeyInput::kRight);
@@ -241,6 +284,7 @@ void PlayByMouse(World& f, qt::Harness& h, std::pair<int32_t, int32_t> unit, std
                  std::pair<int32_t, int32_t> target) {
   h.Click(f.ViewX(unit.first), f.ViewY(unit.second));
   ASSERT_EQ(f.Current(), &gMoveSelect);
+  f.PassBeforeAction();
   h.RunUntil([] { return World::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
   f.CheckRangeShown();
   h.MouseMove(f.ViewX(dest.first), f.ViewY(dest.second));

@@ -195,7 +195,7 @@ TEST(Present, SkippedDrawPassPresentsThePreviousPictureAgain) {
   gFrameSkip = 1;
   gFrameTimer.framesOwed = 1;
   h.RunFrames(1);
-  ASSERT_EQ(h.Display().presented.size(), 2u);
+  ASSERT_EQ(h.Display().presentCount, 2);
   EXPECT_EQ(h.LastPresented()->At(10, 10), 0x0011);
   h.RunFrames(1);
   EXPECT_EQ(h.LastPresented()->At(10, 10), 0x0022);
