@@ -4,6 +4,7 @@
 
 #include "battle/battle_test_support.h"
 #include "commands/computer_snapshot.h"
+#include "fixtures/decision_world.h"
 #include "fixtures/random_battle_world.h"
 
 namespace {
@@ -62,6 +63,30 @@ TEST(ComputerChoiceMatchesPlainForm, RandomWorlds) {
   // The worlds are no idle ones: many of the decisions act.
   EXPECT_GT(acted, 30);
   qt::ResetAllForTests();
+}
+
+// One decision in each benchmark world, made both ways.
+TEST(ComputerChoiceMatchesPlainForm, BenchmarkWorlds) {
+  using P = fx::DecisionProfile;
+  for (const P p : {P::kMelee, P::kArcher, P::kCaster, P::kHeavy, P::kApproach, P::kExtreme}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    cpt::DecisionSnapshot both[2];
+    for (const bool plain : {false, true}) {
+      qt::ResetAllForTests();
+      const int32_t u = fx::BuildDecisionWorld(p);
+      SetChoicePlainWork(plain);
+      SeedRandom(11);
+      ClearLog();
+      const uint64_t draws = RandomDrawCount(), pushes = GetLogPushCount();
+      gComputerTurn.SetSide(0);
+      gComputerTurn.SetUnit(u);
+      gComputerTurn.ClearQueue();
+      gComputerTurn.DecideUnit();
+      both[plain ? 1 : 0] = cpt::TakeSnapshot(draws, pushes);
+      SetChoicePlainWork(false);
+    }
+    EXPECT_EQ(cpt::DecisionSnapshot::FirstDifference(both[0], both[1]), "");
+  }
 }
 
 }  // namespace
