@@ -95,6 +95,14 @@ struct Queued {
   int32_t event, kind, actor, partner;
   bool operator==(const Queued&) const = default;
 };
+// A screen journal with each run of one screen kept once.
+inline std::vector<const clProcess*> Collapsed(const std::vector<const clProcess*>& journal) {
+  std::vector<const clProcess*> out;
+  for (const clProcess* p : journal)
+    if (out.empty() || out.back() != p) out.push_back(p);
+  return out;
+}
+
 inline std::vector<Queued> Queue() {
   std::vector<Queued> q;
   Queued e{};

@@ -23,12 +23,7 @@
 
 namespace {
 
-std::vector<const clProcess*> Collapsed(const std::vector<const clProcess*>& journal) {
-  std::vector<const clProcess*> out;
-  for (const clProcess* p : journal)
-    if (out.empty() || out.back() != p) out.push_back(p);
-  return out;
-}
+using cmt::Collapsed;
 
 struct FixtureWorld : cpt::ComputerSetup {
   // The unit under the cursor waits: Enter, Enter on its own tile, Up to the
