@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_files.h"
 #include "bench_banks.h"
 #include "bench_display.h"
 #include "battle/combat_record.h"
@@ -109,11 +110,7 @@ Bytes ComAniBank() {
   return fx::BuildSf2(b);
 }
 
-void WriteFile(const std::string& path, const Bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<std::streamsize>(data.size()));
-}
+using bench::WriteFile;
 
 template <typename R>
 void SetName(R& field, const char* text) {
@@ -139,8 +136,7 @@ BattleFrame SetUp(bool rgb565) {
   SetDefaults();
   gEngine.Init(nullptr);
 
-  char pattern[] = "/tmp/qir-bench-XXXXXX";
-  bf.dir = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+  bf.dir = bench::MakeScratchDir();
   gBaseDir = bf.dir;
 
   // Font and a full log of outlined lines.
@@ -293,8 +289,7 @@ void TearDown(const BattleFrame& bf) {
   FreeFont();
   ClearLog();
   plat::SetPlatform(plat::Platform{});
-  std::error_code ec;
-  if (bf.dir.rfind("/tmp/qir-bench-", 0) == 0) std::filesystem::remove_all(bf.dir, ec);
+  bench::RemoveScratchDir(bf.dir);
 }
 
 void BM_BattleFrame(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "bench_files.h"
 #include "bench_display.h"
 #include "battle/cursor.h"
 #include "battle/range.h"
@@ -39,11 +40,7 @@ namespace {
 
 BenchDisplay gCommandDisplay;
 
-void WriteFile(const std::string& path, const Bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<std::streamsize>(data.size()));
-}
+using bench::WriteFile;
 
 // 232 window frames, each a 16 x 16 square.
 Bytes WindowBank() {
@@ -82,8 +79,7 @@ void SetUp() {
   plat::SetPlatform(plat::Platform{nullptr, nullptr, &gCommandDisplay});
   SetDefaults();
   gEngine.Init(nullptr);
-  char pattern[] = "/tmp/qir-bench-XXXXXX";
-  gDir = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+  gDir = bench::MakeScratchDir();
   gBaseDir = gDir;
   fx::TableFiles t = fx::MinimalTables();
   gClassData.LoadFrom(*t.Find("Class.dat"));
@@ -121,8 +117,7 @@ void TearDown() {
   gScene.Reset();
   gEngine.Reset();
   plat::SetPlatform(plat::Platform{});
-  std::error_code ec;
-  if (gDir.rfind("/tmp/qir-bench-", 0) == 0) std::filesystem::remove_all(gDir, ec);
+  bench::RemoveScratchDir(gDir);
 }
 
 TargetRequest AreaRequest(int32_t budget, int32_t halfWidth) {

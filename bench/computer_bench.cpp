@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_files.h"
 #include "bench_display.h"
 #include "battle/cursor.h"
 #include "battle/scene.h"
@@ -100,11 +101,7 @@ const bool gRegistered = (Register(), true);
 
 BenchDisplay gPhaseDisplay;
 
-void WriteBenchFile(const std::string& path, const Bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<std::streamsize>(data.size()));
-}
+using bench::WriteFile;
 
 // The melee world in a running engine: every enemy in mode 2, the scene
 // current and settled, the phase counter at the enemies' phase less one
@@ -128,10 +125,9 @@ void PhaseWorld(const std::string& dir) {
 }
 
 void BM_EnemyPhase(benchmark::State& state) {
-  char pattern[] = "/tmp/qir-bench-XXXXXX";
-  const std::string dir = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-  WriteBenchFile(dir + "/Data/Cusor.sf2", fx::SolidGroupBank({0x7FFF, 0x7FE0, 0x03FF, 0x7C1F, 0x001F, 0x03E0}, true));
-  WriteBenchFile(dir + "/Data/RangAni.sf2", fx::SolidGroupBank({0x001F, 0x03E0, 0x7C00}, true));
+  const std::string dir = bench::MakeScratchDir();
+  WriteFile(dir + "/Data/Cusor.sf2", fx::SolidGroupBank({0x7FFF, 0x7FE0, 0x03FF, 0x7C1F, 0x001F, 0x03E0}, true));
+  WriteFile(dir + "/Data/RangAni.sf2", fx::SolidGroupBank({0x001F, 0x03E0, 0x7C00}, true));
   auto now = [] {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -166,8 +162,7 @@ void BM_EnemyPhase(benchmark::State& state) {
   gEngine.Reset();
   plat::SetPlatform(plat::Platform{});
   ClearLog();
-  std::error_code ec;
-  if (dir.rfind("/tmp/qir-bench-", 0) == 0) std::filesystem::remove_all(dir, ec);
+  bench::RemoveScratchDir(dir);
 }
 BENCHMARK(BM_EnemyPhase)->Iterations(4)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_files.h"
 #include "bench_banks.h"
 #include "bench_display.h"
 #include "battle/cursor.h"
@@ -50,11 +51,7 @@ using bench::UnitBank;
 
 BenchDisplay gEventDisplay;
 
-void WriteFile(const std::string& path, const Bytes& data) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<std::streamsize>(data.size()));
-}
+using bench::WriteFile;
 
 // A w x h picture in frames of shifting colours, each shown for 2 ticks.
 Bytes PictureBank(int32_t w, int32_t h, int32_t frames, uint16_t base) {
@@ -107,8 +104,7 @@ World SetUp(bool runner) {
   plat::SetPlatform(plat::Platform{nullptr, nullptr, &gEventDisplay});
   SetDefaults();
   gEngine.Init(nullptr);
-  char pattern[] = "/tmp/qir-bench-XXXXXX";
-  w.dir = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+  w.dir = bench::MakeScratchDir();
   gBaseDir = w.dir;
   ClearLog();
 
@@ -181,8 +177,7 @@ void TearDown(const World& w) {
   gMessage.SetFinished(1);
   ClearLog();
   plat::SetPlatform(plat::Platform{});
-  std::error_code ec;
-  if (w.dir.rfind("/tmp/qir-bench-", 0) == 0) std::filesystem::remove_all(w.dir, ec);
+  bench::RemoveScratchDir(w.dir);
 }
 
 // Arg 1: the runner current with its sprites and events; 0: the same map with
