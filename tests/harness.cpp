@@ -18,6 +18,9 @@
 #include "combat/easyani.h"
 #include "commands/command_windows.h"
 #include "commands/goalview.h"
+#include "commands/group_move.h"
+#include "commands/option.h"
+#include "commands/system_menu.h"
 #include "data/basedata.h"
 #include "data/classdata.h"
 #include "data/flagmap.h"
@@ -72,6 +75,9 @@ void ResetAllForTests() {
   gCursor.ResetForTests();
   gSceEve.Reset();
   gGoalView.Reset();
+  gSystemMenu.Reset();
+  gOption.Reset();
+  gComCmd.Reset();
   ResetCommandScreens();
   ResetBattleEntries();
   gCity.Reset();

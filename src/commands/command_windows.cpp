@@ -8,15 +8,13 @@
 #include "commands/computer_turn.h"
 #include "commands/move_select.h"
 #include "commands/popmsg.h"
+#include "commands/system_menu.h"
 #include "commands/target_select.h"
 #include "engine/engine.h"
 
-clStatus gStatus;
 clSkillMenu gSkillMenu;
 clItemMenu gItemMenu;
 clDefeat gDefeat;
-
-bool clStatus::Open(int32_t) { return false; }
 
 bool clSkillMenu::Open(int32_t, uint8_t, int32_t) { return false; }
 
@@ -28,6 +26,8 @@ void clDefeat::Start(int32_t, int32_t, int32_t, clProcess* r) {
 }
 
 void InstallCommandEntries() {
+  gBattleEntries.openSystemMenu = [] { gSystemMenu.Open(); };
+  gBattleEntries.openStatus = [](int32_t unit) { gStatus.Open(unit); };
   gBattleEntries.startMoveSelect = [](int32_t unit) { gMoveSelect.Start(unit); };
   gBattleEntries.isTargetSelection = [](const clProcess* screen) { return screen == &gTargetSelect; };
   gBattleEntries.isChoosingDestination = [](const clProcess* screen) {

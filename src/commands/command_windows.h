@@ -6,13 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "commands/status.h"
 #include "engine/process.h"
-
-class clStatus : public clProcess {
- public:
-  bool Open(int32_t unit);
-  void Reset() { *this = clStatus(); }
-};
 
 class clSkillMenu : public clProcess {
  public:
@@ -46,7 +41,6 @@ class clDefeat : public clProcess {
   void Reset() { *this = clDefeat(); }
 };
 
-extern clStatus gStatus;
 extern clSkillMenu gSkillMenu;
 extern clItemMenu gItemMenu;
 extern clDefeat gDefeat;

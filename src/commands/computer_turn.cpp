@@ -25,7 +25,6 @@
 #include "events/sceeve.h"
 
 clComputerTurn gComputerTurn;
-clPhaseBanner gPhaseBanner;
 
 namespace {
 
@@ -44,8 +43,6 @@ clIcon* PresentUnit(int32_t n) {
 }
 
 }  // namespace
-
-void clPhaseBanner::Start(clProcess*) { ++starts_; }
 
 void InstallComputerEntries() {
   gBattleEntries.startComputerTurn = [] { gComputerTurn.Start(); };

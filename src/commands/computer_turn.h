@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "battle/combat_record.h"
+#include "commands/phase_banner.h"
 #include "data/rangedata.h"
 #include "engine/process.h"
 
@@ -136,21 +137,6 @@ class clComputerTurn : public clProcess {
 };
 
 extern clComputerTurn gComputerTurn;
-
-// The phase banner before the enemies' phase and before the own side's next
-// phase. Until it is drawn, starting it leaves the caller current: the caller's
-// next state runs in the next frame.
-class clPhaseBanner : public clProcess {
- public:
-  void Start(clProcess* returnScreen);
-  int32_t GetStartCount() const { return starts_; }
-  void Reset() { *this = clPhaseBanner(); }
-
- private:
-  int32_t starts_ = 0;
-};
-
-extern clPhaseBanner gPhaseBanner;
 
 // Installs the driver as the battle scene's hand-over at the end of the own phase.
 void InstallComputerEntries();

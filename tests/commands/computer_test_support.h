@@ -23,6 +23,9 @@ class ComputerSetup : public cmt::CommandSetup {
   void Init() {
     cmt::CommandSetup::Init();
     InstallComputerEntries();
+    // Phase banners without frames: each ends in the frame it starts in.
+    w.Put("Data", "EPH.sf2", qt::EmptyBank());
+    w.Put("Data", "PPH.sf2", qt::EmptyBank());
   }
   // Between the cases of a table: no units, no driver state, an empty log.
   static void Fresh() {

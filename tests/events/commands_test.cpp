@@ -142,6 +142,11 @@ TEST_F(Commands, VictoryAndDefeatTextsAndTheGoalWindow) {
   EXPECT_TRUE(gGoalView.IsOpen());
   EXPECT_EQ(gGoalView.GetPrevious(), &gSceEve);
   EXPECT_TRUE(LogLines().empty());  // the goal line waits one frame
+  EXPECT_EQ(gEngine.GetProcess(), &gGoalView);
+  // A key closes the window, which hands back to the runner; its next line runs.
+  gGoalView.OnKeyDown(65);
+  for (int32_t k = 0; k < 5 && gEngine.GetProcess() == &gGoalView; ++k) gGoalView.Draw();
+  EXPECT_EQ(gEngine.GetProcess(), &gSceEve);
   Frame();
   EXPECT_EQ(LogLines(), std::vector<std::string>{"錯誤的事件命令碼: " + Fault(1, 3, "ID:3")});
 }

@@ -132,6 +132,10 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_EQ(gScene.GetIcon(leader)->GetX(), positions[leader].first * 48);
   // The goal window, then the hand-back to the map, the flash gone.
   ASSERT_TRUE(RunUntil([] { return gGoalView.IsOpen(); }));
+  // The event waits for the window; a key closes it.
+  h_->RunFrames(4);
+  EXPECT_EQ(gEngine.GetProcess(), &gGoalView);
+  h_->Press(13);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
   EXPECT_EQ(gScene.GetIcon(leader)->GetY(), (positions[leader].second + 2) * 48);
   h_->RunFrames(2);

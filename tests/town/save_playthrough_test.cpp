@@ -11,6 +11,7 @@
 
 #include "battle/entry_points.h"
 #include "battle/scene.h"
+#include "commands/goalview.h"
 #include "data/chardata.h"
 #include "data/flagmap.h"
 #include "data/icon.h"
@@ -166,7 +167,7 @@ TEST_F(SavePlaythrough, TownSaveAndLoadQuickSlotsAndTheSuspendedBattle) {
   Key(13);
   // The map's opening event talks first.
   for (int f = 0; f < 4000 && !(gEngine.GetProcess() == &gScene && gScene.GetSettleCount() >= 2); ++f) {
-    if (gEngine.GetProcess() == &gMessage && f % 2 == 0) Click();
+    if ((gEngine.GetProcess() == &gMessage || gEngine.GetProcess() == &gGoalView) && f % 2 == 0) Click();
     h_->RunFrames(1);
   }
   ASSERT_EQ(gEngine.GetProcess(), &gScene);

@@ -15,6 +15,7 @@
 #include "engine/image.h"
 #include "fixtures/sf2_builder.h"
 #include "sample_set.h"
+#include "sample/battle_window_frames.h"
 #include "sample/town_frames.h"
 
 namespace {
@@ -330,6 +331,8 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
       if (kWindowBases.count(k - s)) base = k - s;
     if (sample::IsSaveWindowFrame(k)) {
       sample::AddSaveWindowFrame(b, k, set);
+    } else if (sample::IsBattleWindowFrame(k)) {
+      sample::AddBattleWindowFrame(b, k, set);
     } else if (k < 24) {
       // Drawn at (534, 199 + 30 x row), 48 pixels of margin before the
       // view: the bar lies around the row's label.
@@ -499,6 +502,7 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
                 {86, 1, Rgb(31, 6, 6)},
                 {96, 1, Rgb(31, 28, 12)},
                 {132, 1, Rgb(24, 31, 24)},
+                {142, 1, Rgb(12, 31, 31)},
                 {152, 1, Rgb(31, 8, 8)}};
     for (const auto& set : sets)
       for (int d = 0; d < 10; ++d) frameSprite[set.first + d] = AddCanvas(b, Digit(d, set.scale, set.colour));

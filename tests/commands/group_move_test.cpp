@@ -1,0 +1,127 @@
+// The group move: which own unit goes next (its approach's end nearest the
+// goal, a strictly larger budget breaking ties, the done, the sleeping and
+// the other camps left out), a whole move unit by unit with its triggers
+// and the end of the phase, and a move with nobody able to go.
+#include "commands/battle_window_support.h"
+
+namespace {
+
+using bwt::BattleWindows;
+
+fx::BattleUnit Own(char letter, int32_t budget) {
+  fx::BattleUnit u = bt::Unit(letter, 1);
+  u.attrs[attr::kBaseMove] = budget;
+  return u;
+}
+
+class GroupMove : public BattleWindows {
+ protected:
+  // The drawing's units, then the goal under the cursor.
+  void Setup(const std::vector<std::string>& rows, const std::vector<fx::BattleUnit>& units, int32_t gx, int32_t gy) {
+    Fresh();
+    Place(rows, units);
+    NoUnitEvents();
+    // Placing starts every unit afresh; the done flags come afterwards.
+    for (size_t i = 0; i < units.size(); ++i) Icon(world[units[i].letter])->SetEnd(units[i].acted ? 1 : 0);
+    CursorTo(gx, gy);
+    gComCmd.Start();
+  }
+};
+
+struct PickCase {
+  const char* name;
+  std::vector<std::string> rows;
+  std::vector<fx::BattleUnit> units;
+  int32_t goalX, goalY;
+  int32_t picked;  // unit index, -1 none
+};
+
+fx::BattleUnit With(fx::BattleUnit u, int32_t no, int32_t value) {
+  u.attrs[no] = value;
+  return u;
+}
+fx::BattleUnit Done(fx::BattleUnit u) {
+  u.acted = true;
+  return u;
+}
+
+TEST_F(GroupMove, PickUnitTable) {
+  const std::vector<std::string> row = {"0 a 0 0 0 0 0 0 0 b 0"};
+  const std::vector<PickCase> cases = {
+      // a ends on (3, 0), 3 from the goal (6, 0); b on (7, 0), 1 away.
+      {"NearestEnd", row, {Own('a', 2), Own('b', 2)}, 6, 0, 1},
+      // Both end 2 from (5, 0): b's budget 3 beats a's 2.
+      {"LargerBudgetOnATie", row, {Own('a', 2), Own('b', 3)}, 5, 0, 1},
+      // Equal budgets on a tie: the earlier unit stays.
+      {"EqualBudgetsKeepTheFirst", row, {Own('a', 2), Own('b', 2)}, 5, 0, 0},
+      // A larger budget does not win a longer distance.
+      {"DistanceBeforeBudget", row, {Own('a', 5), Own('b', 1)}, 9, 0, 1},
+      {"DoneLeftOut", row, {Own('a', 2), Done(Own('b', 2))}, 6, 0, 0},
+      {"Status70LeftOut", row, {Own('a', 2), With(Own('b', 2), attr::kCounter70, 3)}, 6, 0, 0},
+      {"Status71LeftOut", row, {Own('a', 2), With(Own('b', 2), attr::kCounter71, 3)}, 6, 0, 0},
+      {"Status73LeftOut", row, {Own('a', 2), With(Own('b', 2), attr::kCounter73, 3)}, 6, 0, 0},
+      {"Status72Moves", row, {Own('a', 2), With(Own('b', 2), attr::kCounter72, 3)}, 6, 0, 1},
+      {"AlliesLeftOut", {"0 a 0 0 0 0 0 0 0 c 0"}, {Own('a', 2), With(Own('c', 2), attr::kCamp, 2)}, 6, 0, 0},
+      {"AbsentLeftOut", row, {Own('a', 2), With(Own('b', 2), attr::kPresent, 0)}, 6, 0, 0},
+      {"Nobody", row, {Done(Own('a', 2)), With(Own('b', 2), attr::kCounter71, 3)}, 6, 0, -1},
+  };
+  for (const PickCase& c : cases) {
+    std::vector<fx::BattleUnit> units = c.units;
+    for (fx::BattleUnit& u : units) {
+      if (u.attrs.count(attr::kCamp) != 0) u.camp = u.attrs[attr::kCamp];
+      if (u.attrs.count(attr::kPresent) != 0) u.present = false;
+      u.attrs.erase(attr::kCamp);
+      u.attrs.erase(attr::kPresent);
+    }
+    Setup(c.rows, units, c.goalX, c.goalY);
+    EXPECT_EQ(gComCmd.PickUnit(), c.picked) << c.name;
+  }
+}
+
+// Two units walk in pick order, each with its before- and after-action
+// events; then the phase ends and the computer turn takes over.
+TEST_F(GroupMove, AWholeMoveThenTheComputerTurn) {
+  Fresh();
+  Place({"0 a 0 0 0 0 0 0 0 b 0", "0 0 0 0 0 0 0 0 0 0 e"}, {Own('a', 2), Own('b', 2), bt::Unit('e', 3)});
+  gScene.GetIcon(2)->GetCharData()->SetData(attr::kCounter71, 3);  // the enemy sleeps
+  CursorTo(6, 0);
+  gComCmd.Start();
+  EXPECT_EQ(gComCmd.GetGoalX(), 6);
+  EXPECT_EQ(gComCmd.GetGoalY(), 0);
+  std::vector<int32_t> order;
+  int32_t eventRuns = 0;
+  const clProcess* last = Current();
+  const int32_t frames = w.h.RunUntil(
+      [&] {
+        if (Current() == &gComCmd && (order.empty() || order.back() != gComCmd.GetUnit()) && gComCmd.GetUnit() >= 0)
+          order.push_back(gComCmd.GetUnit());
+        if (Current() == &gSceEve && last != &gSceEve) ++eventRuns;
+        last = Current();
+        return Current() == &gComputerTurn;
+      },
+      400);
+  EXPECT_LT(frames, 400);
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 0}));
+  // Each unit's own event ran before and after its walk.
+  EXPECT_EQ(eventRuns, 4);
+  EXPECT_EQ(TileX(1), 7);
+  EXPECT_EQ(TileX(0), 3);
+  EXPECT_EQ(gScene.GetPhase(), 1);
+  EXPECT_EQ(Icon(0)->IsEnd(), 0);  // the done flags cleared for the next phase
+  EXPECT_EQ(Icon(1)->IsEnd(), 0);
+  EXPECT_EQ(GetLogLine(0), "");
+}
+
+TEST_F(GroupMove, NobodyAbleToMoveEndsThePhaseAtOnce) {
+  fx::BattleUnit a = Own('a', 2);
+  a.attrs[attr::kCounter71] = 3;
+  Setup({"a 0 b"}, {a, Done(Own('b', 2))}, 1, 0);
+  AddLogLine("before", -1);
+  w.h.RunFrames(1);
+  EXPECT_EQ(Current(), &gComputerTurn);
+  EXPECT_EQ(gScene.GetPhase(), 1);
+  EXPECT_EQ(Icon(1)->IsEnd(), 0);
+  EXPECT_EQ(GetLogLine(0), "");
+}
+
+}  // namespace

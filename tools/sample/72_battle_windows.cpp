@@ -1,0 +1,364 @@
+// The sample game's battle windows: the system menu with its rows and panel,
+// the options, the goal window and the unit status screen in "ComAni.sf2",
+// and the phase banners "EPH.sf2" and "PPH.sf2" that slide in between the
+// sides' phases.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/font_builder.h"
+#include "fixtures/sf2_builder.h"
+#include "../sample_set.h"
+#include "battle_window_frames.h"
+
+namespace {
+
+using fx::Bytes;
+
+uint16_t Rgb(int r, int g, int b) {
+  return static_cast<uint16_t>((std::clamp(r, 0, 31) << 10) | (std::clamp(g, 0, 31) << 5) | std::clamp(b, 0, 31));
+}
+
+struct Canvas {
+  int w, h;
+  std::vector<uint16_t> px;
+  Canvas(int width, int height, uint16_t fill = 0) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
+  void Put(int x, int y, uint16_t c) {
+    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
+  }
+  void Fill(int x, int y, int rw, int rh, uint16_t c) {
+    for (int j = y; j < y + rh; ++j)
+      for (int i = x; i < x + rw; ++i) Put(i, j, c);
+  }
+  void Border(int x, int y, int rw, int rh, uint16_t c, int t = 1) {
+    Fill(x, y, rw, t, c);
+    Fill(x, y + rh - t, rw, t, c);
+    Fill(x, y, t, rh, c);
+    Fill(x + rw - t, y, t, rh, c);
+  }
+};
+
+// Text in the sample font (24 x 24 glyphs).
+class Writer {
+ public:
+  explicit Writer(const sample::SampleSet& s) {
+    const auto it = s.archives.find("Data");
+    if (it == s.archives.end()) return;
+    for (const fx::ArchiveMember& m : it->second)
+      if (m.name == "WORD.FNT") font_ = &m.data;
+  }
+  int Write(Canvas& c, int x, int y, const std::string& text, uint16_t colour, int scale = 1) const {
+    int pen = x;
+    for (size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<uint8_t>(text[i]);
+      int glyph = lead, width = 14;
+      if (lead >= 0xA1 && i + 1 < text.size()) {
+        glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
+        width = 24;
+        i += 2;
+      } else {
+        i += 1;
+      }
+      Glyph(c, pen + scale, y + scale, glyph, width, Rgb(1, 1, 2), scale);
+      Glyph(c, pen, y, glyph, width, colour, scale);
+      pen += width * scale;
+    }
+    return pen - x;
+  }
+
+ private:
+  void Glyph(Canvas& c, int x, int y, int glyph, int width, uint16_t colour, int scale) const {
+    if (font_ == nullptr) return;
+    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
+    if (base + fx::kGlyphBytes > font_->size()) return;
+    for (int row = 0; row < fx::kGlyphRows; ++row)
+      for (int col = 0; col < width; ++col)
+        if ((*font_)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8)))
+          c.Fill(x + col * scale, y + row * scale, scale, scale, colour);
+  }
+  const Bytes* font_ = nullptr;
+};
+
+const uint16_t kGold = Rgb(29, 26, 18), kBody = Rgb(2, 4, 12), kInk = Rgb(30, 30, 28);
+
+// The canvas padded to whole tiles as one part at (x, y) from the frame origin.
+void AddPart(fx::Sf2Frame& f, fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
+  Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
+  for (int py = 0; py < c.h; ++py)
+    for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
+  f.parts.push_back({.sprite = bank.AddPicture(padded.w, padded.h, padded.px), .x = x, .y = y});
+}
+void AddOne(fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
+  fx::Sf2Frame f;
+  AddPart(f, bank, c, x, y);
+  bank.AddFrame(f);
+}
+void AddEmpty(fx::Sf2Bank& bank) { bank.AddFrame(fx::Sf2Frame{}); }
+
+Canvas Panel(int w, int h) {
+  Canvas c(w, h, kBody);
+  c.Border(0, 0, w, h, kGold, 2);
+  c.Border(3, 3, w - 6, h - 6, Rgb(12, 10, 6));
+  return c;
+}
+
+// ---- The system menu: drawn at (-22, 78) of the work image, i.e. view
+// (-70, 30); its rows lie where the mouse finds them: view x 71-169, row r
+// from y 91 + 30 r (row 0 from y 62).
+constexpr int kMenuDrawX = -70, kMenuDrawY = 30;
+constexpr int kMenuLeft = 60, kMenuTop = 52, kMenuW = 122, kMenuH = 258;
+const char* const kRowLabels[7] = {"結束回合", "全軍移動", "儲存戰局", "讀取戰局", "遊戲設定", "勝利條件", "離開遊戲"};
+// Per row: X, Y of the drawing call; label and highlight frames.
+constexpr int kRowX[7] = {0, 10, 18, 31, 40, 76, 48}, kRowY[7] = {0, -4, -7, -11, -14, 159, 12};
+constexpr int kLabel[7] = {48, 53, 58, 63, 68, 159, 73}, kHighlight[7] = {49, 54, 59, 64, 69, 146, 74};
+
+int RowOfLabel(int frame) {
+  for (int r = 0; r < 7; ++r)
+    if (kLabel[r] == frame) return r;
+  return -1;
+}
+int RowOfHighlight(int frame) {
+  for (int r = 0; r < 7; ++r)
+    if (frame >= kHighlight[r] && frame < kHighlight[r] + 4) return r;
+  return -1;
+}
+
+void AddMenuFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
+  if (frame >= 150 && frame <= 153) {
+    const int step = frame - 150, h = kMenuH * (step + 1) / 4;
+    AddOne(b, Panel(kMenuW, h), kMenuLeft - kMenuDrawX, kMenuTop - kMenuDrawY + (kMenuH - h) / 2);
+    return;
+  }
+  if (frame == 154) {
+    // The panel at (488, 354): view (440, 306). Digits at view x 547 (turn,
+    // camps) and 514 (money), y 332, 356, 380, 402 and 435.
+    Canvas c = Panel(196, 170);
+    const int labelY[4] = {332, 356, 380, 402};
+    const char* const labels[4] = {"回合", "友軍", "敵軍", "我軍"};
+    for (int i = 0; i < 4; ++i) w.Write(c, 30, labelY[i] - 306 - 8, labels[i], kGold);
+    w.Write(c, 10, 435 - 306 - 30, "金錢", kGold);
+    AddOne(b, c, -10, -6);
+    return;
+  }
+  const int label = RowOfLabel(frame), high = RowOfHighlight(frame);
+  const int r = label >= 0 ? label : high;
+  // Label at (X + 4, Y + 131), highlight at (X + 4, Y + 130) of the work image.
+  const int viewX = kRowX[r] + 4 - 48, viewY = kRowY[r] + 131 - 48;
+  const int rowTop = 91 + 30 * r;
+  if (label >= 0) {
+    Canvas c(96, 26);
+    w.Write(c, 0, 0, kRowLabels[r], kInk);
+    AddOne(b, c, 75 - viewX, rowTop + 2 - viewY);
+  } else {
+    const int k = frame - kHighlight[r];
+    Canvas c(100, 30);
+    c.Border(0, 0, 100, 30, Rgb(14 + 5 * k, 12 + 5 * k, 4 + 2 * k), 2);
+    AddOne(b, c, 71 - viewX, rowTop - (viewY - 1));
+  }
+}
+
+// ---- The options: window 160-163 at view (0, 0); rows between the mouse
+// bands (90, 120, 160, 195, 230, 320, 390), switches on their buttons.
+const int kBandTop[6] = {90, 120, 160, 195, 230, 320}, kBandBottom[6] = {119, 159, 194, 229, 319, 390};
+const char* const kOptionRows[6] = {"音樂", "音效", "雲霧", "跳格", "速度", "軌跡"};
+
+void AddOptionFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
+  if (frame >= 160 && frame <= 163) {
+    const int step = frame - 160, wd = 300 + 40 * step, ht = 240 + 50 * step;
+    Canvas c = Panel(wd, ht);
+    if (step == 3) {
+      for (int r = 0; r < 6; ++r) w.Write(c, 24, (kBandTop[r] + kBandBottom[r]) / 2 - 12 - 70 + 4, kOptionRows[r], kGold);
+      // The lower and raise buttons of rows 4 and 5.
+      const int tops[2] = {271, 351}, heights[2] = {49, 29};
+      for (int i = 0; i < 2; ++i) {
+        c.Border(221 - 160, tops[i] - 70, 44, heights[i], kGold, 2);
+        w.Write(c, 221 - 160 + 8, tops[i] - 70 + heights[i] / 2 - 12, "－", kInk);
+        c.Border(376 - 160, tops[i] - 70, 49, heights[i], kGold, 2);
+        w.Write(c, 376 - 160 + 12, tops[i] - 70 + heights[i] / 2 - 12, "＋", kInk);
+      }
+    }
+    AddOne(b, c, 370 - wd / 2, 265 - ht / 2);
+    return;
+  }
+  if (frame >= 164 && frame <= 171) {
+    // Off (164-167) drawn at view (342, y - 48 + 48); on (168-171) at (286, ...):
+    // each lands on its button, x 376-424 or 336-364.
+    const bool on = frame >= 168;
+    const int k = (frame - 164) % 4;
+    Canvas c(on ? 29 : 49, 29, on ? Rgb(4 + 4 * k, 14 + 4 * k, 6) : Rgb(14 + 4 * k, 4, 4));
+    c.Border(0, 0, c.w, c.h, kGold);
+    w.Write(c, on ? 2 : 5, 2, on ? "開" : "關", kInk);
+    if (on) {
+      AddOne(b, c, 336 - 286, -1);
+    } else {
+      AddOne(b, c, 376 - 342, 1);
+    }
+    return;
+  }
+  if (frame >= 241 && frame <= 259) {
+    // 241-245 the speed 0-4, 246-259 the trail 1-14: filled cells between the buttons.
+    const bool speed = frame <= 245;
+    const int value = speed ? frame - 241 : frame - 245, cells = speed ? 5 : 14;
+    const int top = speed ? 285 : 355, left = 270, width = 100;
+    Canvas c(width, 20);
+    for (int i = 0; i < cells; ++i) {
+      const int x0 = i * width / cells, x1 = (i + 1) * width / cells - 2;
+      c.Fill(x0, 0, x1 - x0, 20, i < value + (speed ? 1 : 0) ? Rgb(28, 24, 8) : Rgb(6, 6, 8));
+    }
+    AddOne(b, c, left, top);
+    return;
+  }
+  // 260-283: row highlights, four steps a row, drawn at (216, y) of the work image.
+  const int r = (frame - 260) / 4, k = (frame - 260) % 4;
+  const int drawY[6] = {139, 176, 213, 251, 287, 374};
+  Canvas c(230, kBandBottom[r] - kBandTop[r] + 1);
+  c.Border(0, 0, c.w, c.h, Rgb(12 + 6 * k, 10 + 6 * k, 4 + 2 * k), 2);
+  AddOne(b, c, 200 - 168, kBandTop[r] - (drawY[r] - 48));
+}
+
+// ---- The goal window 176-179 at view (0, 0): texts at view (112, 112) and (112, 312).
+void AddGoalFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
+  const int step = frame - 176, wd = 280 + 88 * step, ht = 200 + 80 * step;
+  Canvas c = Panel(wd, ht);
+  if (step == 3) {
+    w.Write(c, 20, 20, "勝利條件", kGold);
+    w.Write(c, 20, 220, "失敗條件", kGold);
+  }
+  AddOne(b, c, (640 - wd) / 2, 56 + (440 - ht) / 2 - 16);
+}
+
+// ---- The status screen: 286 covers the view; 287-297 pages and tabs; 298-314 marks.
+void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
+  if (frame == 286) {
+    Canvas c = Panel(640, 480);
+    // Arrows: back x 1-34, on x 598-638, y 164-203.
+    for (int i = 0; i < 16; ++i) {
+      c.Fill(18 - i, 183 - i, 2, 2 * i + 1, kGold);
+      c.Fill(618 + i, 183 - i, 2, 2 * i + 1, kGold);
+    }
+    // Tabs: page 0 x 510-545 y 370-404, 1 x 550-590 y 356-393, 2 x 503-537 y 412-445, 3 x 541-584 y 400-437.
+    const int tabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {541, 400, 584, 437}};
+    const char* const names[4] = {"能", "物", "技", "法"};
+    for (int t = 0; t < 4; ++t) {
+      c.Fill(tabs[t][0], tabs[t][1], tabs[t][2] - tabs[t][0] + 1, tabs[t][3] - tabs[t][1] + 1, Rgb(4, 6, 16));
+      c.Border(tabs[t][0], tabs[t][1], tabs[t][2] - tabs[t][0] + 1, tabs[t][3] - tabs[t][1] + 1, kGold);
+      w.Write(c, tabs[t][0] + 6, tabs[t][1] + 6, names[t], kInk);
+    }
+    // Labels beside the figures (view pixels: the work image less 48).
+    w.Write(c, 10, 290, "等級", kGold);
+    w.Write(c, 180, 290, "經驗", kGold);
+    const char* const labels[13] = {"生命", "法力", "攻擊", "防禦", "魔力", "抗魔", "力量", "智力",
+                                    "敏捷", "體力", "迴避", "命中", "移動"};
+    const int ys[13] = {55, 90, 142, 168, 196, 224, 270, 296, 322, 348, 374, 400, 426};
+    for (int i = 0; i < 13; ++i) w.Write(c, 300, ys[i] - 6, labels[i], kGold);
+    const char* const resist[5] = {"抗毒", "抗睡", "抗混", "抗封", "抗石"};
+    for (int i = 0; i < 5; ++i) w.Write(c, 486, 200 + 26 * i - 6, resist[i], kGold);
+    AddOne(b, c, 0, 0);
+    return;
+  }
+  if (frame == 288) {
+    Canvas c(300, 300, Rgb(3, 5, 14));
+    c.Border(0, 0, 300, 300, Rgb(14, 12, 6));
+    AddOne(b, c, 302, 92);
+    return;
+  }
+  if (frame >= 289 && frame <= 291) {
+    // Page headings: 289 skills of other types, 290 skills of type 0, 291 items.
+    const char* const heads[3] = {"特技", "魔法", "道具與屬性"};
+    Canvas c(200, 28);
+    w.Write(c, 0, 0, heads[frame - 289], kGold);
+    AddOne(b, c, 310, 62);
+    return;
+  }
+  if (frame >= 292 && frame <= 295) {
+    // The selected page's tab outlined.
+    const int tabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {541, 400, 584, 437}};
+    const int* t = tabs[frame - 292];
+    Canvas c(t[2] - t[0] + 1, t[3] - t[1] + 1);
+    c.Border(0, 0, c.w, c.h, Rgb(31, 31, 8), 2);
+    AddOne(b, c, t[0], t[1]);
+    return;
+  }
+  if (frame == 296 || frame == 297) {
+    // A rule under the portrait and one beside the figures.
+    Canvas c(frame == 296 ? 200 : 2, frame == 296 ? 2 : 400, kGold);
+    AddOne(b, c, frame == 296 ? 40 : 290, frame == 296 ? 272 : 40);
+    return;
+  }
+  if (frame == 287) {
+    AddEmpty(b);
+    return;
+  }
+  // 298-314: small marks.
+  Canvas c(16, 16);
+  const int k = frame - 298;
+  c.Fill(2, 2, 12, 12, Rgb((k * 7) % 24 + 6, (k * 13) % 24 + 6, (k * 5) % 24 + 6));
+  c.Border(2, 2, 12, 12, kInk);
+  const bool up = frame == 298 || frame == 304 || frame == 306;
+  const bool down = frame == 299 || frame == 305 || frame == 307;
+  for (int i = 0; i < 4; ++i) {
+    if (up) c.Fill(8 - i, 5 + i, 2 * i + 1, 1, kInk);
+    if (down) c.Fill(8 - i, 10 - i, 2 * i + 1, 1, kInk);
+  }
+  AddOne(b, c, 0, 0);
+}
+
+// ---- The phase banners: the caption slides in from the left over about a
+// second and rests, the first frame with a sound.
+Bytes Banner(const Writer& w, const std::string& caption, uint16_t colour, int tone) {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 16;
+  fx::Sf2Sound s;
+  s.rate = 11025;
+  for (int i = 0; i < 3000; ++i) s.pcm.push_back(static_cast<uint8_t>(128 + ((i / tone) % 2 ? 40 : -40) * (3000 - i) / 3000));
+  b.AddSound(s);
+  Canvas strip(640, 80);
+  for (int y = 0; y < 80; ++y) strip.Fill(0, y, 640, 1, Rgb(2 + y / 10, 2, 6));
+  strip.Border(0, 0, 640, 80, kGold, 2);
+  w.Write(strip, 20, 4, caption, colour, 3);
+  const int steps = 12;
+  for (int k = 0; k <= steps; ++k) {
+    fx::Sf2Frame f;
+    f.delay = k == steps ? 12 : 1;
+    f.sound = k == 0 ? 0 : -1;
+    AddPart(f, b, strip, -640 + 640 * k / steps, 200 - 48);
+    b.AddFrame(f);
+  }
+  b.groups[0] = steps + 1;
+  return fx::BuildSf2(b);
+}
+
+const sample::Register reg("72_battle_windows", [](sample::SampleSet& s) {
+  // Both made before either is added: adding moves the font the writer reads.
+  const Writer w(s);
+  Bytes enemies = Banner(w, "敵軍回合", Rgb(31, 10, 8), 9);
+  Bytes own = Banner(w, "我軍回合", Rgb(10, 20, 31), 6);
+  s.Add("Data", "EPH.sf2", std::move(enemies));
+  s.Add("Data", "PPH.sf2", std::move(own));
+});
+
+}  // namespace
+
+namespace sample {
+
+bool IsBattleWindowFrame(int frame) {
+  return (frame >= 48 && frame <= 77) || (frame >= 146 && frame <= 154) || (frame >= 159 && frame <= 171) ||
+         (frame >= 176 && frame <= 179) || (frame >= 241 && frame <= 283) || (frame >= 286 && frame <= 314);
+}
+
+void AddBattleWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
+  const Writer w(s);
+  if (frame >= 176 && frame <= 179) {
+    AddGoalFrame(bank, frame, w);
+  } else if (frame >= 286) {
+    AddStatusFrame(bank, frame, w);
+  } else if ((frame >= 160 && frame <= 171) || frame >= 241) {
+    AddOptionFrame(bank, frame, w);
+  } else {
+    AddMenuFrame(bank, frame, w);
+  }
+}
+
+}  // namespace sample
