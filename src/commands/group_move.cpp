@@ -1,6 +1,7 @@
 // The group move over the battle map.
 #include "commands/group_move.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "battle/cursor.h"
@@ -44,7 +45,20 @@ int32_t ComCmd::PickUnit() {
     const clCharData& c = *icon->GetCharData();
     if (c.GetData(attr::kPresent) == 0 || c.GetData(attr::kCamp) != 1) continue;
     if (c.GetData(70) != 0 || c.GetData(71) != 0 || c.GetData(73) != 0) continue;
-    Approach(n, work_);
+    gScene.GetIcon(n)->GetMoveRange(work_);
+    // With every step costing at least 1 the walk ends no nearer than the
+    // start's distance less the budget: a unit that can neither beat nor
+    // (with a larger budget) tie the best needs no search.
+    int32_t cheapest = 255;
+    for (const uint8_t c : work_.entryCost) cheapest = std::min<int32_t>(cheapest, c);
+    if (cheapest >= 1 && best >= 0) {
+      const int32_t reach = std::abs(work_.startX - goalX_) + std::abs(work_.startY - goalY_) - work_.budget;
+      if (reach > bestDistance || (reach == bestDistance && work_.budget <= bestBudget)) continue;
+    }
+    work_.targetX = goalX_;
+    work_.targetY = goalY_;
+    FindRange(work_);
+    FindApproach(work_);
     const int32_t distance = std::abs(work_.targetX - goalX_) + std::abs(work_.targetY - goalY_);
     if (distance < bestDistance || (distance == bestDistance && best >= 0 && work_.budget > bestBudget)) {
       best = n;

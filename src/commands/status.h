@@ -40,6 +40,8 @@ class clStatus : public clProcess {
   // The translucency level of the window while opening (0 once fully open).
   static int32_t OpeningLevel(int32_t openingFrame);
 
+  // Benchmarks: the opening frame the next draw shows.
+  void SetOpeningFrame(int32_t f) { openingFrame_ = f; }
   // Tests: back to the state of program start.
   void Reset() { *this = clStatus(); }
 
