@@ -138,7 +138,7 @@ void AddMenuFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
     const int labelY[4] = {332, 356, 380, 402};
     const char* const labels[4] = {"回合", "友軍", "敵軍", "我軍"};
     for (int i = 0; i < 4; ++i) w.Write(c, 30, labelY[i] - 306 - 8, labels[i], kGold);
-    w.Write(c, 10, 435 - 306 - 30, "金錢", kGold);
+    w.Write(c, 10, 435 - 306 - 8, "金錢", kGold);
     AddOne(b, c, -10, -6);
     return;
   }
@@ -169,7 +169,7 @@ void AddOptionFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
     const int step = frame - 160, wd = 300 + 40 * step, ht = 240 + 50 * step;
     Canvas c = Panel(wd, ht);
     if (step == 3) {
-      for (int r = 0; r < 6; ++r) w.Write(c, 24, (kBandTop[r] + kBandBottom[r]) / 2 - 12 - 70 + 4, kOptionRows[r], kGold);
+      for (int r = 0; r < 6; ++r) w.Write(c, 8, (kBandTop[r] + kBandBottom[r]) / 2 - 12 - 70 + 4, kOptionRows[r], kGold);
       // The lower and raise buttons of rows 4 and 5.
       const int tops[2] = {271, 351}, heights[2] = {49, 29};
       for (int i = 0; i < 2; ++i) {
