@@ -107,6 +107,26 @@ TEST_F(Status, ARightClickOnAUnitOpensIt) {
   EXPECT_EQ(gStatus.GetUnit(), 1);
 }
 
+// The command menu's status row opens the acting unit's status, which
+// hands back to the menu when it closes.
+TEST_F(Status, TheCommandMenusStatusRowOpensItAndItReturnsThere) {
+  CursorTo(0, 0);
+  w.h.Click(ViewX(0), ViewY(0));
+  w.h.RunUntil([] { return Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 50);
+  w.h.Click(ViewX(0), ViewY(0));
+  ASSERT_LT(w.h.RunUntil([] { return Current() == &gCommandMenu && gCommandMenu.GetOpeningFrame() == 3; }, 20), 20);
+  for (int32_t i = 0; i < 6 && gCommandMenu.GetEntry(gCommandMenu.GetRow()) != clCommandMenu::kStatus; ++i)
+    w.h.Press(clKeyInput::kDown);
+  ASSERT_EQ(gCommandMenu.GetEntry(gCommandMenu.GetRow()), clCommandMenu::kStatus);
+  w.h.Press(13);
+  ASSERT_LT(w.h.RunUntil([] { return Current() == &gStatus; }, 10), 10);
+  EXPECT_EQ(gStatus.GetUnit(), 0);
+  EXPECT_EQ(gStatus.GetPrevious(), &gCommandMenu);
+  w.h.RunFrames(4);
+  w.h.Press(27);
+  EXPECT_LT(w.h.RunUntil([] { return Current() == &gCommandMenu; }, 10), 10);
+}
+
 // Levels 12, 8, 4: the map keeps 12, 8, 4 sixteenths under the window.
 TEST_F(Status, OpensTranslucentThenCoversTheMap) {
   gCursor.Show(0);
