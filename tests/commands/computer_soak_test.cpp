@@ -1,8 +1,9 @@
 // Long runs of the computer sides on the sample game's first map: every own
 // unit is handed to the computer, and the sides fight turn after turn with
-// nobody at the keys but an Enter for each message. No run may log a line
-// or push a unit's HP out of its range, and a run is a pure function of its
-// seed: run again, or with the plain search work, it ends in the same state.
+// nobody at the keys but an Enter for each message and the goal window. No
+// run may log a line or push a unit's HP out of its range, and a run is a
+// pure function of its seed: run again, or with the plain search work, it
+// ends in the same state.
 //
 // QIR_SOAK_SEEDS (number of seeds) and QIR_SOAK_TURNS (turns a run) make the
 // runs longer.
@@ -16,6 +17,7 @@
 #include "battle/scene.h"
 #include "commands/computer_snapshot.h"
 #include "commands/computer_turn.h"
+#include "commands/goalview.h"
 #include "data/chardata.h"
 #include "data/icon.h"
 #include "dialogue/message.h"
@@ -70,7 +72,8 @@ SoakRun Soak(uint32_t seed, int32_t turns, bool plain) {
   const int64_t cap = static_cast<int64_t>(turns) * 3 * 20000;
   for (int64_t frame = 1; frame <= cap; ++frame) {
     h.RunFrames(1);
-    if (gEngine.GetProcess() == &gMessage && frame % 40 == 0) h.Press(13);
+    const clProcess* current = gEngine.GetProcess();
+    if ((current == &gMessage || current == &gGoalView) && frame % 40 == 0) h.Press(13);
     if (GetLogLine(0) != "") {
       run.fault = "log at frame " + std::to_string(frame) + ": " + GetLogLine(0);
       break;

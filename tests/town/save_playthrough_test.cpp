@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/entry_points.h"
 #include "battle/scene.h"
 #include "commands/goalview.h"
+#include "commands/system_menu.h"
 #include "data/chardata.h"
 #include "data/flagmap.h"
 #include "data/icon.h"
@@ -195,9 +195,32 @@ TEST_F(SavePlaythrough, TownSaveAndLoadQuickSlotsAndTheSuspendedBattle) {
   EXPECT_EQ(Units(), start);
   EXPECT_EQ(gEngine.GetProcess(), &gScene);
 
-  // The system menu's suspend: the battle saved under the empty slot text;
-  // the hero walks on, then the game goes back to the title.
-  ASSERT_TRUE(battle_entry::SaveBattle(""));
+  // The system menu's suspend: Enter on an empty tile beside the hero opens
+  // the menu; its third row ("儲存戰局") and yes in its box save the battle
+  // under the empty slot text. Then the hero walks on, and the game goes
+  // back to the title.
+  const std::string suspendFile = dir_ + "/VEK.SAV";
+  ASSERT_FALSE(std::filesystem::exists(suspendFile));
+  {
+    const clIcon* unit = gScene.GetIcon(hero);
+    int32_t tx = unit->GetX() / 48 + 1, ty = unit->GetY() / 48;
+    if (gScene.GetIconAt(tx * 48, ty * 48) >= 0) tx -= 2;
+    ASSERT_LT(gScene.GetIconAt(tx * 48, ty * 48), 0);
+    gScene.SetCursor(tx * 48, ty * 48);
+  }
+  h_->RunFrames(2);
+  Key(13);
+  ASSERT_EQ(gEngine.GetProcess(), &gSystemMenu);
+  h_->RunFrames(4);
+  Key(clKeyInput::kDown);
+  Key(clKeyInput::kDown);
+  ASSERT_EQ(gSystemMenu.GetRow(), 2);
+  Key(13);
+  ASSERT_TRUE(gSystemMenu.IsAsking());
+  h_->RunFrames(2);
+  Key(13);  // yes, preselected
+  EXPECT_TRUE(std::filesystem::exists(suspendFile));
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }, 40));
   const std::vector<Position> suspended = Units();
   gScene.GetIcon(hero)->SetPos(0, 0);
   gScene.Release();
