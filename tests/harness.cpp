@@ -16,6 +16,9 @@
 #include "battle/scene.h"
 #include "combat/combat.h"
 #include "combat/easyani.h"
+#include "commands/class_change.h"
+#include "commands/defeat.h"
+#include "commands/level_up.h"
 #include "commands/command_windows.h"
 #include "commands/goalview.h"
 #include "commands/group_move.h"
@@ -79,6 +82,9 @@ void ResetAllForTests() {
   gOption.Reset();
   gComCmd.Reset();
   ResetCommandScreens();
+  gDefeat.Reset();
+  gLevelUp.Reset();
+  gClassChange.Reset();
   ResetBattleEntries();
   gCity.Reset();
   gCityOption.Reset();

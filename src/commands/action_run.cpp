@@ -6,6 +6,7 @@
 #include "battle/scene.h"
 #include "combat/combat.h"
 #include "commands/command_windows.h"
+#include "commands/defeat.h"
 #include "commands/move_select.h"
 #include "commands/target_select.h"
 #include "data/icon.h"

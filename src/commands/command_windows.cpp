@@ -14,16 +14,10 @@
 
 clSkillMenu gSkillMenu;
 clItemMenu gItemMenu;
-clDefeat gDefeat;
 
 bool clSkillMenu::Open(int32_t, uint8_t, int32_t) { return false; }
 
 bool clItemMenu::Open(int32_t, uint8_t) { return false; }
-
-// No victim and no receiver yet: straight back to the given screen.
-void clDefeat::Start(int32_t, int32_t, int32_t, clProcess* r) {
-  if (r != nullptr) gEngine.SetProcess(r);
-}
 
 void InstallCommandEntries() {
   gBattleEntries.openSystemMenu = [] { gSystemMenu.Open(); };
@@ -47,7 +41,6 @@ void ResetCommandScreens() {
   gStatus.Reset();
   gSkillMenu.Reset();
   gItemMenu.Reset();
-  gDefeat.Reset();
   gComputerTurn.Reset();
   gPhaseBanner.Reset();
   SetChoicePlainWork(false);

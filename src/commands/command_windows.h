@@ -1,8 +1,7 @@
 // The battle windows the command menu and the sequencer open: the unit status
-// screen, the skill window, the item sub-menu and the defeat sequence. So far
+// screen, the skill window and the item sub-menu. So far
 // they hold the state their callers read and set; until each window is built
-// its Open answers false (an empty list: the caller stays) and the defeat
-// sequence goes straight back to the screen it was given.
+// its Open answers false (an empty list: the caller stays).
 #pragma once
 #include <cstdint>
 
@@ -34,16 +33,8 @@ class clItemMenu : public clProcess {
   int32_t useRow_ = 0;
 };
 
-class clDefeat : public clProcess {
- public:
-  // Removes the defeated, hands out loot and experience, then makes r current.
-  void Start(int32_t actor, int32_t receiver, int32_t exp, clProcess* r);
-  void Reset() { *this = clDefeat(); }
-};
-
 extern clSkillMenu gSkillMenu;
 extern clItemMenu gItemMenu;
-extern clDefeat gDefeat;
 
 // Installs the command screens' entry points of the battle scene.
 void InstallCommandEntries();

@@ -12,6 +12,7 @@
 #include "battle/scene.h"
 #include "combat/combat.h"
 #include "commands/command_windows.h"
+#include "commands/defeat.h"
 #include "data/chest.h"
 #include "data/icon.h"
 #include "data/itemdata.h"

@@ -128,6 +128,13 @@ void clBaseData::GetSkill(int32_t id, clCharData& ch) const {
     if (b->learnLevel[k] < level && static_cast<uint16_t>(b->skill[k]) != 0xFFFF) ch.AddSkill(b->skill[k]);
 }
 
+void clBaseData::AddSkillsAtLevel(int32_t id, int32_t level, clCharData& ch) const {
+  const BaseRecord* b = Find(id, "clBaseData::GetSkill超出範圍:%d");
+  if (!b) return;
+  for (int k = 0; k < 10; ++k)
+    if (b->learnLevel[k] == level && static_cast<uint16_t>(b->skill[k]) != 0xFFFF) ch.AddSkill(b->skill[k]);
+}
+
 bool clBaseData::InitChar(int32_t id, int32_t level, clCharData* ch) const {
   const BaseRecord* rec = At(id);
   if (!rec) {

@@ -58,6 +58,9 @@ class clBaseData : public TableRecords<BaseRecord> {
   int32_t GetExp(int32_t id, int32_t level) const;
   void GetLevUpData(int32_t id, LevUpRecord& rec) const;
   void GetSkill(int32_t id, clCharData& ch) const;
+  // Adds the skills the record teaches at exactly this level (GetSkill takes
+  // those below it).
+  void AddSkillsAtLevel(int32_t id, int32_t level, clCharData& ch) const;
   // Fills a freshly reset character for a base record at a level.
   bool InitChar(int32_t id, int32_t level, clCharData* ch) const;
 
