@@ -61,14 +61,22 @@ class AfterActionWorld : public cmt::CommandWorld {
   // Whether the text was drawn at (x, y) in the colour: the same text drawn
   // into an empty image with the same settings has its ink exactly where the
   // work image has that colour, over the text's cells.
-  static bool TextAt(int32_t x, int32_t y, const std::string& big5, uint16_t colour = 30546) {
+  // With outline, the reference is drawn in the unit panel's style (an
+  // outline of colour 1, each glyph's outline over its left neighbour).
+  static bool TextAt(int32_t x, int32_t y, const std::string& big5, uint16_t colour = 30546, bool outline = false) {
     clImage ref;
     if (!ref.Create(gScreen.GetWidth(), gScreen.GetHeight(), 2)) return false;
     ref.FillRect(0, 0, 0, ref.GetWidth(), ref.GetHeight());
-    const int32_t saved = gFontSettings.textColour;
+    const FontSettings saved = gFontSettings;
     gFontSettings.textColour = colour;
+    if (outline) {
+      gFontSettings.backColour = 0;
+      gFontSettings.shadowColour = 1;
+      gFontSettings.outline = 1;
+      gFontSettings.smoothing = 0;
+    }
     DrawText(&ref, x, y, big5.c_str());
-    gFontSettings.textColour = saved;
+    gFontSettings = saved;
     int32_t width = 0;
     for (const int g : fx::GlyphsOf(big5)) width += g >= 256 ? 24 : 14;
     int32_t ink = 0;
