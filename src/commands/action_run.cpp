@@ -7,6 +7,7 @@
 #include "combat/combat.h"
 #include "commands/command_windows.h"
 #include "commands/defeat.h"
+#include "commands/item_use.h"
 #include "commands/move_select.h"
 #include "commands/target_select.h"
 #include "data/icon.h"
@@ -45,7 +46,7 @@ int32_t clActionDone::OnTargetChosen(const RangeData& range) {
     request_.skillTargetX = targetX;
     request_.skillTargetY = chosen.targetY;
   } else {
-    request_.itemSlot = gItemMenu.GetUseRow() + 1;
+    request_.itemSlot = gItemUse.GetSlot();
     request_.itemStartX = chosen.startX;
     request_.itemStartY = chosen.startY;
     request_.itemTargetX = targetX;

@@ -4,20 +4,19 @@
 
 #include "battle/entry_points.h"
 #include "commands/action_run.h"
+#include "commands/battle_equip.h"
+#include "commands/item_drop.h"
+#include "commands/item_trade.h"
+#include "commands/item_use.h"
 #include "commands/command_menu.h"
 #include "commands/computer_turn.h"
 #include "commands/move_select.h"
 #include "commands/popmsg.h"
 #include "commands/system_menu.h"
 #include "commands/target_select.h"
+#include "data/equip_preview.h"
 #include "engine/engine.h"
 
-clSkillMenu gSkillMenu;
-clItemMenu gItemMenu;
-
-bool clSkillMenu::Open(int32_t, uint8_t, int32_t) { return false; }
-
-bool clItemMenu::Open(int32_t, uint8_t) { return false; }
 
 void InstallCommandEntries() {
   gBattleEntries.openSystemMenu = [] { gSystemMenu.Open(); };
@@ -41,6 +40,11 @@ void ResetCommandScreens() {
   gStatus.Reset();
   gSkillMenu.Reset();
   gItemMenu.Reset();
+  gItemUse.Reset();
+  gBattleEquip.Reset();
+  gItemDrop.Reset();
+  gItemTrade.Reset();
+  gEquipPreview.Reset();
   gComputerTurn.Reset();
   gPhaseBanner.Reset();
   SetChoicePlainWork(false);

@@ -444,6 +444,10 @@ void clIcon::CopyFrom(const clIcon& other) {
   rec_.chr.ClearBattleStatus();
 }
 
+void clIcon::CopyRecordFrom(const clIcon& other) {
+  if (&other != this) rec_ = other.rec_;
+}
+
 void clIcon::CopyToRecord(UnitRecord& record) const {
   record = rec_;
   record.chr.ClearBattleStatus();

@@ -130,6 +130,8 @@ class clIcon : public clProcess {
   // From a 610-byte save image; false (piece unchanged) when short.
   bool Load(ByteSpan image, const int32_t* scrollX, const int32_t* scrollY);
   void CopyFrom(const clIcon& other);
+  // The whole record, the battle-only counters 21-38 included.
+  void CopyRecordFrom(const clIcon& other);
   void CopyToRecord(UnitRecord& record) const;
 
   // Frame operations.

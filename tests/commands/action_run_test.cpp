@@ -2,6 +2,7 @@
 // from the event runner's queue, one step per frame, the counterattack's
 // partner, the item's use-up and the facing of strip actions.
 #include "commands/command_test_support.h"
+#include "commands/item_use.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_P(ItemUseUp, RemovesTheItemWhenTheActionStarts) {
   a.items = {0, 1};  // the used item is in slot 1 (row 0 + 1)
   c.hp = 50;
   Place({"0 0 0", "0 a c", "0 0 0"}, {a, c});
-  gItemMenu.SetUseRow(0);
+  gItemUse.SetRow(0);
   TargetRequest r;
   Icon(0)->GetItemRange(1, r);
   r.actor = 0;
