@@ -14,7 +14,7 @@ clItemUse gItemUse;
 namespace {
 constexpr int32_t kListFrom = 2;
 // Inside the row's mouse cell (offsets 1-150 from the row's x in the right column).
-constexpr int32_t kMarkerDX = 2, kIconDX = 14, kNameDX = 36, kNameDY = 4, kMarkerAfterDX = 140;
+constexpr int32_t kMarkerDX = 1, kIconDX = 22, kNameDX = 40, kNameDY = 4, kMarkerAfterDX = 126;
 constexpr int32_t kTextX = 98, kText1Y = 428, kText2Y = 464;
 }  // namespace
 

@@ -263,7 +263,7 @@ TEST_F(SkillItemWindows, ThePointerOverEachDrawnItemRowSelectsIt) {
     const int32_t x = clItemUse::kColumnX + clItemUse::kColumnWidth * (r % 2);
     const int32_t y = clItemUse::kRowY + clItemUse::kRowHeight * (r / 2);
     // The row's first and last drawn pixels: the marker before it and the one after.
-    for (int32_t dx : {2, 140 + fx::kDigitSquare - 1}) {
+    for (int32_t dx : {1, 126 + fx::kDigitSquare - 1}) {
       w.h.MouseMove(x + dx - 48, y + clItemUse::kRowHeight - 1 - 48);
       EXPECT_EQ(gItemUse.GetRow(), r) << r << " " << dx;
     }
@@ -273,7 +273,7 @@ TEST_F(SkillItemWindows, ThePointerOverEachDrawnItemRowSelectsIt) {
   ASSERT_EQ(gItemUse.GetRow(), 3);
   FreshFrame();
   const int32_t phase = gFrameCount % 12;
-  EXPECT_EQ(gScreen.GetPixel(378 + 2, 172 + 1), fx::MarkColour(29 + phase));
+  EXPECT_EQ(gScreen.GetPixel(378 + 1, 172 + 1), fx::MarkColour(29 + phase));
 }
 
 // ---- Item-use keys
@@ -403,9 +403,9 @@ TEST_F(SkillItemWindows, ItemRowsShowTheIconAndTheEquippedMark) {
   w.h.RunUntil([] { return gItemUse.GetOpeningFrame() == 2; }, 10);
   Frames(1);
   // Row 0 (the equipped long sword, icon 3): the mark over the icon frame 5.
-  EXPECT_EQ(gScreen.GetPixel(213 + 14 + 1, 146 + 4 + 1), fx::MarkColour(18));
+  EXPECT_EQ(gScreen.GetPixel(213 + 22 + 1, 146 + 4 + 1), fx::MarkColour(18));
   // Row 1 (the herb, icon 6): frame 8.
-  EXPECT_EQ(gScreen.GetPixel(378 + 14 + 1, 146 + 4 + 1), fx::MarkColour(8));
+  EXPECT_EQ(gScreen.GetPixel(378 + 22 + 1, 146 + 4 + 1), fx::MarkColour(8));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "fixtures/sf2_builder.h"
 #include "sample_set.h"
 #include "sample/battle_window_frames.h"
+#include "sample/list_window_frames.h"
 #include "sample/town_frames.h"
 
 namespace {
@@ -333,6 +334,8 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
       sample::AddSaveWindowFrame(b, k, set);
     } else if (sample::IsBattleWindowFrame(k)) {
       sample::AddBattleWindowFrame(b, k, set);
+    } else if (sample::IsListWindowFrame(k)) {
+      sample::AddListWindowFrame(b, k, set);
     } else if (k < 24) {
       // Drawn at (534, 199 + 30 x row), 48 pixels of margin before the
       // view: the bar lies around the row's label.
@@ -501,6 +504,7 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
     } sets[] = {{76, 1, Rgb(30, 30, 30)},
                 {86, 1, Rgb(31, 6, 6)},
                 {96, 1, Rgb(31, 28, 12)},
+                {121, 1, Rgb(8, 31, 10)},
                 {132, 1, Rgb(24, 31, 24)},
                 {142, 1, Rgb(12, 31, 31)},
                 {152, 1, Rgb(31, 8, 8)}};
@@ -525,6 +529,8 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
       frameSprite[53 + k] = AddCanvas(b, pause);
     }
   }
+  for (int k = 0; k < 200; ++k)
+    if (const int mark = sample::ListWindowMarkSprite(b, n, k); mark >= 0) frameSprite[static_cast<size_t>(k)] = mark;
   for (int k = 0; k < 200; ++k) {
     if (k < 2 && panelSprite[k] >= 0) {
       AddFrame(b, panelSprite[k], kPanelX[k], kPanelY);

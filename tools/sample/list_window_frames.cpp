@@ -1,0 +1,206 @@
+// The battle list windows' pictures, written with the sample font. Frames
+// are drawn at the view's origin and carry their own offsets; places follow
+// the windows' rows and mouse cells (view = work image less one 48-pixel tile).
+#include "list_window_frames.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixtures/font_builder.h"
+
+namespace {
+
+using fx::Bytes;
+
+uint16_t Rgb(int r, int g, int b) {
+  return static_cast<uint16_t>((std::clamp(r, 0, 31) << 10) | (std::clamp(g, 0, 31) << 5) | std::clamp(b, 0, 31));
+}
+
+struct Canvas {
+  int w, h;
+  std::vector<uint16_t> px;
+  Canvas(int width, int height, uint16_t fill = 0) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
+  void Put(int x, int y, uint16_t c) {
+    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
+  }
+  void Fill(int x, int y, int rw, int rh, uint16_t c) {
+    for (int j = y; j < y + rh; ++j)
+      for (int i = x; i < x + rw; ++i) Put(i, j, c);
+  }
+  void Border(uint16_t c, int t) {
+    Fill(0, 0, w, t, c);
+    Fill(0, h - t, w, t, c);
+    Fill(0, 0, t, h, c);
+    Fill(w - t, 0, t, h, c);
+  }
+};
+
+const Bytes* Font(const sample::SampleSet& s) {
+  const auto it = s.archives.find("Data");
+  if (it == s.archives.end()) return nullptr;
+  for (const fx::ArchiveMember& m : it->second)
+    if (m.name == "WORD.FNT") return &m.data;
+  return nullptr;
+}
+
+// Big5 text in the sample font's 24-pixel cells (half-width glyphs 14 wide).
+void Write(Canvas& c, const Bytes* font, int x, int y, const std::string& text, uint16_t colour) {
+  if (font == nullptr) return;
+  int pen = x;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    int glyph = lead, width = 14;
+    if (lead >= 0xA1 && i + 1 < text.size()) {
+      glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
+      width = 24;
+      i += 2;
+    } else {
+      i += 1;
+    }
+    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
+    if (base + fx::kGlyphBytes <= font->size()) {
+      for (int row = 0; row < fx::kGlyphRows; ++row)
+        for (int col = 0; col < width; ++col)
+          if ((*font)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8))) c.Put(pen + col, y + row, colour);
+    }
+    pen += width;
+  }
+}
+
+void Add(fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
+  Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
+  for (int py = 0; py < c.h; ++py)
+    for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
+  fx::Sf2Frame f;
+  f.parts.push_back({.sprite = bank.AddPicture(padded.w, padded.h, padded.px), .x = x, .y = y});
+  bank.AddFrame(f);
+}
+
+const uint16_t kDark = Rgb(2, 4, 12), kGold = Rgb(29, 26, 18), kLabel = Rgb(24, 24, 28);
+
+// A list window opening in four steps: step 3 is the whole panel of w x h at
+// (x, y) in the view; earlier steps grow from its middle.
+void ListWindow(fx::Sf2Bank& bank, int step, int x, int y, int w, int h, const Bytes* font,
+                const std::vector<std::pair<std::string, std::pair<int, int>>>& labels) {
+  const int sw = w * (step + 1) / 4, sh = h * (step + 1) / 4;
+  Canvas c(sw, sh, kDark);
+  c.Border(kGold, 2);
+  if (step == 3)
+    for (const auto& [text, at] : labels) Write(c, font, at.first - x, at.second - y, text, kLabel);
+  Add(bank, c, x + (w - sw) / 2, y + (h - sh) / 2);
+}
+
+}  // namespace
+
+namespace sample {
+
+bool IsListWindowFrame(int frame) {
+  return (frame >= 24 && frame <= 47) || (frame >= 82 && frame <= 85) || (frame >= 110 && frame <= 113) ||
+         (frame >= 180 && frame <= 183) || (frame >= 204 && frame <= 207) || (frame >= 212 && frame <= 223);
+}
+
+void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
+  const Bytes* font = Font(s);
+  if (frame >= 24 && frame <= 39) {
+    // The sub-menu's highlights, (9 - row) x 4 + step, drawn at work-image
+    // (535, 201 + 30 x row): a bar around the row's label.
+    const int step = frame % 4;
+    Canvas c(112, 28);
+    const uint16_t colour = Rgb(12 + 6 * step, 10 + 6 * step, 4 + 2 * step);
+    c.Border(colour, 2);
+    Add(bank, c, 2, -1);
+  } else if (frame >= 40 && frame <= 47) {
+    // The yes/no box's highlights: around "是" (40-43) or "否" (44-47).
+    const int step = frame % 4;
+    Canvas c(80, 36);
+    c.Border(Rgb(14 + 5 * step, 12 + 5 * step, 4 + 2 * step), 2);
+    Add(bank, c, 20, -4);
+  } else if (frame >= 82 && frame <= 85) {
+    // The yes/no box, drawn 18 pixels further left each step: open it spans
+    // view x 296-395, y 230-369, "是" over the yes cells (x 306-384, y
+    // 246-299), "否" over the no cells (y 316-359).
+    const int step = frame - 82;
+    Canvas c(46 + 18 * step, 140, kDark);
+    c.Border(kGold, 2);
+    if (step == 3) {
+      Write(c, font, 36, 36, "是", kLabel);
+      Write(c, font, 36, 104, "否", kLabel);
+    }
+    Add(bank, c, 0, 0);
+  } else if (frame >= 110 && frame <= 113) {
+    // The sub-menu: a panel beside the command menu's place, its rows from
+    // view y 150, 30 apart, where the mouse rows find them.
+    const int step = frame - 110;
+    const int h = 160 * (step + 1) / 4;
+    Canvas c(136, h, kDark);
+    c.Border(kGold, 2);
+    const char* labels[4] = {"使用", "交換", "裝備", "丟棄"};
+    for (int row = 0; row < 4 && step == 3; ++row) Write(c, font, 30, 150 + 30 * row + 3 - 130, labels[row], kLabel);
+    Add(bank, c, 470, 130);
+  } else if (frame >= 180 && frame <= 183) {
+    ListWindow(bank, frame - 180, 24, 24, 592, 440, font, {{"法術", {40, 34}}, {"消耗", {392, 34}}});
+  } else if (frame >= 204 && frame <= 207) {
+    ListWindow(bank, frame - 204, 24, 40, 592, 400, font, {{"交出", {40, 72}}, {"接收", {366, 72}}});
+  } else if (frame >= 212 && frame <= 215) {
+    ListWindow(bank, frame - 212, 40, 16, 240, 360, font, {{"丟棄", {64, 14}}});
+  } else if (frame >= 216 && frame <= 219) {
+    // The equip screen: the labels beside the value table (current values
+    // from work-image x 105-283 and 432, previews and resistances beside them).
+    ListWindow(bank, frame - 216, 8, 8, 624, 464, font,
+               {{"裝備", {40, 12}},
+                {"HP", {20, 372}},
+                {"MP", {20, 394}},
+                {"AT", {40, 415}},
+                {"DF", {40, 439}},
+                {"MG", {190, 370}},
+                {"RS", {196, 392}},
+                {"HT", {196, 414}},
+                {"EV", {196, 436}},
+                {"MV", {346, 370}},
+                {"R1", {360, 393}},
+                {"R2", {360, 414}},
+                {"R3", {360, 436}},
+                {"R4", {530, 371}},
+                {"R5", {530, 393}}});
+  } else if (frame >= 220 && frame <= 223) {
+    ListWindow(bank, frame - 220, 24, 24, 592, 440, font, {{"道具", {40, 34}}});
+  }
+}
+
+int ListWindowMarkSprite(fx::Sf2Bank& bank, int n, int frame) {
+  auto sprite = [&](const Canvas& c) { return bank.AddPicture(c.w, c.h, c.px); };
+  if (n == 1 && (frame == 116 || frame == 118)) {
+    // The cost kind beside a skill's cost: a red drop for HP, a blue one for MP.
+    Canvas c(16, 16);
+    const uint16_t colour = frame == 116 ? Rgb(30, 6, 6) : Rgb(8, 14, 31);
+    for (int y = 2; y < 14; ++y) {
+      const int half = y < 7 ? (y - 2) / 2 + 1 : 5 - (y - 7) / 3;
+      c.Fill(8 - half, y, 2 * half, 1, colour);
+    }
+    return sprite(c);
+  }
+  if (n == 3 && frame >= 2 && frame <= 12) {
+    // Item icons: a framed square, one colour per icon number.
+    Canvas c(16, 16);
+    const int k = frame - 2;
+    c.Fill(2, 2, 12, 12, Rgb((k * 7) % 24 + 6, (k * 13) % 24 + 6, (k * 5) % 24 + 6));
+    c.Fill(2, 2, 12, 1, Rgb(30, 30, 30));
+    c.Fill(2, 2, 1, 12, Rgb(30, 30, 30));
+    return sprite(c);
+  }
+  if (n == 3 && frame == 18) {
+    // The equipped mark: a small "E" over the icon's corner.
+    Canvas c(16, 16);
+    c.Fill(9, 8, 6, 7, Rgb(2, 2, 2));
+    c.Fill(10, 9, 4, 1, Rgb(31, 31, 8));
+    c.Fill(10, 11, 3, 1, Rgb(31, 31, 8));
+    c.Fill(10, 13, 4, 1, Rgb(31, 31, 8));
+    c.Fill(10, 9, 1, 5, Rgb(31, 31, 8));
+    return sprite(c);
+  }
+  return -1;
+}
+
+}  // namespace sample
