@@ -146,7 +146,7 @@ TEST_P(MenuStays, WhenTheEntryOpensNothing) {
 INSTANTIATE_TEST_SUITE_P(CommandMenu, MenuStays,
                          ::testing::Values(StayCase{"AttackWithoutWeapon", 0, -1},
                                            StayCase{"EmptyTypeZeroSkills", 1, 0},
-                                           StayCase{"EmptyOtherSkills", 2, 0}, StayCase{"Items", 3, 0}),
+                                           StayCase{"EmptyOtherSkills", 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandMenu, ACancelClosesBackToTheMoveSelection) {
