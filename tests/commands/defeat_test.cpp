@@ -3,6 +3,19 @@
 // hold.
 #include "commands/defeat_test_support.h"
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/ani.h"
+#include "engine/datafile.h"
+#include "harness.h"
+
+#ifndef QIR_GAME_DIR
+#define QIR_GAME_DIR ""
+#endif
+
 namespace {
 
 using aat::AfterActionWorld;
@@ -208,6 +221,26 @@ TEST_F(DefeatTest, RefusedDropIsNotListed) {
   EXPECT_EQ(gDefeat.GetItemCount(), 0);
   EXPECT_EQ(gDefeat.GetMoney(), 7);
   EXPECT_EQ(Icon(0)->FindItem(fx::kSalve), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample game's explosion: eight frames in group 0 and one sound, played
+// on the first frame.
+TEST(DefeatSample, TheSampleGameHasItsExplosion) {
+  const std::string game = QIR_GAME_DIR;
+  ASSERT_TRUE(std::filesystem::exists(game + "/Scene.dat")) << "the sample game is built with the tools";
+  qt::Harness h(qt::HarnessOptions{.writeData = false}, game);
+  ASSERT_TRUE(h.Start());
+  std::optional<Bytes> file = LoadDataFile("Data", "Boom.sf2");
+  ASSERT_TRUE(file.has_value());
+  clAni boom;
+  ASSERT_TRUE(boom.Attach(std::make_shared<const Bytes>(std::move(*file)), false));
+  EXPECT_EQ(boom.GetGroupSize(0), 8);
+  EXPECT_EQ(boom.GetSoundCount(), 1);
+  EXPECT_EQ(h.Log()[0], "");
 }
 
 }  // namespace
