@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "alloc_counter.h"
 #include "battle/saved_game.h"
 #include "battle/scene.h"
@@ -39,15 +41,14 @@ namespace {
 
 std::string Scratch() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/qir-bench-saves-XXXXXX";
-    std::string d = mkdtemp(pattern) ? pattern : "/tmp";
-    mkdir((d + "/City").c_str(), 0755);
+    std::string d = bench::MakeScratchDir();
+    std::filesystem::create_directories(d + "/City");
     return d;
   }();
   return dir;
 }
 
-void Write(const std::string& relative, const fx::Bytes& data) { fx::WriteFile(Scratch() + "/" + relative, data); }
+void Write(const std::string& relative, const fx::Bytes& data) { bench::WriteFile(Scratch() + "/" + relative, data); }
 
 // The window frames the screens draw: 232-235, the rows 236-239, the cursor
 // 240 and the lists 284/285, each a sizeable picture.

@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "alloc_counter.h"
 #include "battle/scene.h"
 #include "dialogue/message.h"
@@ -39,16 +41,15 @@ namespace {
 
 std::string Scratch() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/qir-bench-town-XXXXXX";
-    std::string d = mkdtemp(pattern) ? pattern : "/tmp";
-    mkdir((d + "/City").c_str(), 0755);
-    mkdir((d + "/Data").c_str(), 0755);
+    std::string d = bench::MakeScratchDir();
+    std::filesystem::create_directories(d + "/City");
+    std::filesystem::create_directories(d + "/Data");
     return d;
   }();
   return dir;
 }
 
-void Write(const std::string& relative, const fx::Bytes& data) { fx::WriteFile(Scratch() + "/" + relative, data); }
+void Write(const std::string& relative, const fx::Bytes& data) { bench::WriteFile(Scratch() + "/" + relative, data); }
 
 // A 640 x 480 background of two frames in 32-pixel tiles with some detail.
 fx::Bytes Background() {
