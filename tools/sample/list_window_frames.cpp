@@ -8,34 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "fixtures/font_builder.h"
 
 namespace {
 
 using fx::Bytes;
 
-uint16_t Rgb(int r, int g, int b) {
-  return static_cast<uint16_t>((std::clamp(r, 0, 31) << 10) | (std::clamp(g, 0, 31) << 5) | std::clamp(b, 0, 31));
-}
-
-struct Canvas {
-  int w, h;
-  std::vector<uint16_t> px;
-  Canvas(int width, int height, uint16_t fill = 0) : w(width), h(height), px(static_cast<size_t>(width) * height, fill) {}
-  void Put(int x, int y, uint16_t c) {
-    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
-  }
-  void Fill(int x, int y, int rw, int rh, uint16_t c) {
-    for (int j = y; j < y + rh; ++j)
-      for (int i = x; i < x + rw; ++i) Put(i, j, c);
-  }
-  void Border(uint16_t c, int t) {
-    Fill(0, 0, w, t, c);
-    Fill(0, h - t, w, t, c);
-    Fill(0, 0, t, h, c);
-    Fill(w - t, 0, t, h, c);
-  }
-};
+using sample::Canvas;
+using sample::Rgb;
 
 const Bytes* Font(const sample::SampleSet& s) {
   const auto it = s.archives.find("Data");
