@@ -95,17 +95,7 @@ void clBattleEquip::Draw() {
 }
 
 void clBattleEquip::OnKeyDown(int32_t) {
-  const int32_t key = gKeyInput.GetKey();
-  if (count_ <= 0) return;
-  if (key >= 1 && key <= 4) {
-    const int32_t row = StepTwoColumnRow(row_, count_, key);
-    if (row != row_) gIntFace.PlayFrameSound(row < row_ ? kSoundUp : kSoundDown);
-    row_ = row;
-  } else if (key == 13 || key == 32) {
-    OnLButtonDown(0, 0, key);
-  } else if (key == 27) {
-    OnRButtonDown(0, 0, key);
-  }
+  TwoColumnListKey(gKeyInput.GetKey());
 }
 
 void clBattleEquip::OnMouseMove(int32_t x, int32_t y, int32_t) {

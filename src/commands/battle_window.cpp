@@ -14,6 +14,21 @@ int32_t ListedItemRows(const clIcon* icon) {
   return icon->GetItemCount() > 1 ? icon->GetItemCount() - 1 : 0;
 }
 
+int32_t StepTwoColumnRow(int32_t row, int32_t count, int32_t key) {
+  if (key == 1 && row > 1) return row - 2;
+  if (key == 2 && row > 0) return row - 1;
+  if (key == 3 && row < count - 2) return row + 2;
+  if (key == 4 && row < count - 1) return row + 1;
+  return row;
+}
+
+int32_t TwoColumnRowAt(int32_t x, int32_t y, int32_t left, int32_t right, int32_t split, int32_t top,
+                       int32_t rowHeight, int32_t count) {
+  if (x < left || x > right) return -1;
+  const int32_t row = (y - top) / rowHeight * 2 + (x > split ? 1 : 0);  // truncated toward zero
+  return row >= 0 && row < count ? row : -1;
+}
+
 void clBattleWindow::Update() {
   gScene.LockInput();
   gScene.Update();
@@ -59,6 +74,41 @@ bool clBattleWindow::StepOpening() {
 void clBattleWindow::ReturnToPrevious() {
   if (const clIcon* icon = Icon()) gCursor.MoveTo(icon->GetX(), icon->GetY());
   gEngine.SetProcess(previous_);
+}
+
+bool clBattleWindow::ConfirmOrCancelKey(int32_t key) {
+  if (key == 13 || key == 32) {
+    OnLButtonDown(0, 0, key);
+  } else if (key == 27) {
+    OnRButtonDown(0, 0, key);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void clBattleWindow::WrappingListKey(int32_t key) {
+  if (count_ <= 0) return;
+  if (key == 1 || key == 2) {
+    row_ = (row_ + count_ - 1) % count_;
+    gIntFace.PlayFrameSound(kSoundUp);
+  } else if (key == 3 || key == 4) {
+    row_ = (row_ + 1) % count_;
+    gIntFace.PlayFrameSound(kSoundDown);
+  } else {
+    ConfirmOrCancelKey(key);
+  }
+}
+
+void clBattleWindow::TwoColumnListKey(int32_t key) {
+  if (count_ <= 0) return;
+  if (key >= 1 && key <= 4) {
+    const int32_t row = StepTwoColumnRow(row_, count_, key);
+    if (row != row_) gIntFace.PlayFrameSound(row < row_ ? kSoundUp : kSoundDown);
+    row_ = row;
+  } else {
+    ConfirmOrCancelKey(key);
+  }
 }
 
 void clBattleWindow::DrawMarkers(int32_t beforeX, int32_t afterX, int32_t y) {

@@ -48,6 +48,18 @@ class clBattleWindow : public clProcess {
   void ReturnToPrevious();
   clIcon* Icon() const;
 
+  // Keys: Enter and Space confirm as a left click at (0, 0), Esc cancels as a
+  // right click; false for any other key.
+  bool ConfirmOrCancelKey(int32_t key);
+  // A one-column list: up and left go up, down and right go down, both
+  // wrapping, with their sounds; then the confirm and cancel keys. Nothing
+  // without rows.
+  void WrappingListKey(int32_t key);
+  // A two-column list: up and down step a row of two, left and right one
+  // entry, without wrap, sounding only when the row changes; then the confirm
+  // and cancel keys. Nothing without rows.
+  void TwoColumnListKey(int32_t key);
+
   // Row drawing.
   static void DrawMarkers(int32_t beforeX, int32_t afterX, int32_t y);
   static void DrawTextIn(int32_t x, int32_t y, int32_t colour, const char* text);
@@ -64,3 +76,10 @@ class clBattleWindow : public clProcess {
 
 // Rows of a bag list: slots 1 to count - 1 (slot 0 is never listed).
 int32_t ListedItemRows(const clIcon* icon);
+
+// Keys of the two-column bag lists without wrap-around: 1 up a line, 2 left,
+// 3 down a line, 4 right. Answers the new row.
+int32_t StepTwoColumnRow(int32_t row, int32_t count, int32_t key);
+// The row under a view point of a two-column list (-1 outside).
+int32_t TwoColumnRowAt(int32_t x, int32_t y, int32_t left, int32_t right, int32_t split, int32_t top,
+                       int32_t rowHeight, int32_t count);

@@ -74,25 +74,12 @@ void clItemDrop::OnKeyDown(int32_t) {
       Choose(kYes);
     } else if (key == 3 || key == 4) {
       Choose(kNo);
-    } else if (key == 13 || key == 32) {
-      OnLButtonDown(0, 0, key);
-    } else if (key == 27) {
-      OnRButtonDown(0, 0, key);
+    } else {
+      ConfirmOrCancelKey(key);
     }
     return;
   }
-  if (count_ <= 0) return;
-  if (key == 1 || key == 2) {
-    row_ = (row_ + count_ - 1) % count_;
-    gIntFace.PlayFrameSound(kSoundUp);
-  } else if (key == 3 || key == 4) {
-    row_ = (row_ + 1) % count_;
-    gIntFace.PlayFrameSound(kSoundDown);
-  } else if (key == 13 || key == 32) {
-    OnLButtonDown(0, 0, key);
-  } else if (key == 27) {
-    OnRButtonDown(0, 0, key);
-  }
+  WrappingListKey(key);
 }
 
 void clItemDrop::OnMouseMove(int32_t x, int32_t y, int32_t) {

@@ -87,10 +87,8 @@ void clItemTrade::OnKeyDown(int32_t) {
     Activate(kGiver);
   } else if (key == 4) {
     Activate(kReceiver);
-  } else if (key == 13 || key == 32) {
-    OnLButtonDown(0, 0, key);
-  } else if (key == 27) {
-    OnRButtonDown(0, 0, key);
+  } else {
+    ConfirmOrCancelKey(key);
   }
 }
 

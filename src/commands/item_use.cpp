@@ -18,21 +18,6 @@ constexpr int32_t kMarkerDX = 1, kIconDX = 22, kNameDX = 40, kNameDY = 4, kMarke
 constexpr int32_t kTextX = 98, kText1Y = 428, kText2Y = 464;
 }  // namespace
 
-int32_t StepTwoColumnRow(int32_t row, int32_t count, int32_t key) {
-  if (key == 1 && row > 1) return row - 2;
-  if (key == 2 && row > 0) return row - 1;
-  if (key == 3 && row < count - 2) return row + 2;
-  if (key == 4 && row < count - 1) return row + 1;
-  return row;
-}
-
-int32_t TwoColumnRowAt(int32_t x, int32_t y, int32_t left, int32_t right, int32_t split, int32_t top,
-                       int32_t rowHeight, int32_t count) {
-  if (x < left || x > right) return -1;
-  const int32_t row = (y - top) / rowHeight * 2 + (x > split ? 1 : 0);  // truncated toward zero
-  return row >= 0 && row < count ? row : -1;
-}
-
 bool clItemUse::Open(int32_t unit, uint8_t moved) {
   const clIcon* icon = gScene.GetIcon(unit);
   const int32_t rows = ListedItemRows(icon);
@@ -63,17 +48,7 @@ void clItemUse::Draw() {
 }
 
 void clItemUse::OnKeyDown(int32_t) {
-  const int32_t key = gKeyInput.GetKey();
-  if (count_ <= 0) return;
-  if (key >= 1 && key <= 4) {
-    const int32_t row = StepTwoColumnRow(row_, count_, key);
-    if (row != row_) gIntFace.PlayFrameSound(row < row_ ? kSoundUp : kSoundDown);
-    row_ = row;
-  } else if (key == 13 || key == 32) {
-    OnLButtonDown(0, 0, key);
-  } else if (key == 27) {
-    OnRButtonDown(0, 0, key);
-  }
+  TwoColumnListKey(gKeyInput.GetKey());
 }
 
 void clItemUse::OnMouseMove(int32_t x, int32_t y, int32_t) {

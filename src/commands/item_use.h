@@ -35,10 +35,3 @@ class clItemUse : public clBattleWindow {
 };
 
 extern clItemUse gItemUse;
-
-// Keys of the two-column bag lists without wrap-around: 1 up a line, 2 left,
-// 3 down a line, 4 right. Answers the new row.
-int32_t StepTwoColumnRow(int32_t row, int32_t count, int32_t key);
-// The row under a view point of a two-column list (-1 outside).
-int32_t TwoColumnRowAt(int32_t x, int32_t y, int32_t left, int32_t right, int32_t split, int32_t top,
-                       int32_t rowHeight, int32_t count);

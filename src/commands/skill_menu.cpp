@@ -83,19 +83,7 @@ void clSkillMenu::Draw() {
 }
 
 void clSkillMenu::OnKeyDown(int32_t) {
-  const int32_t key = gKeyInput.GetKey();
-  if (count_ <= 0) return;
-  if (key == 1 || key == 2) {
-    row_ = (row_ + count_ - 1) % count_;
-    gIntFace.PlayFrameSound(kSoundUp);
-  } else if (key == 3 || key == 4) {
-    row_ = (row_ + 1) % count_;
-    gIntFace.PlayFrameSound(kSoundDown);
-  } else if (key == 13 || key == 32) {
-    OnLButtonDown(0, 0, key);
-  } else if (key == 27) {
-    OnRButtonDown(0, 0, key);
-  }
+  WrappingListKey(gKeyInput.GetKey());
 }
 
 void clSkillMenu::OnMouseMove(int32_t x, int32_t y, int32_t) {
