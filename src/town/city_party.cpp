@@ -55,7 +55,9 @@ void clCity::JoinIcon(int32_t base, int32_t level, const std::array<int32_t, 3>&
   for (const int32_t item : items) {
     if (item < 0 || item >= ItemData.GetCount()) continue;
     const int32_t slot = member.AddItem(item);
-    if (slot >= 0) member.Equip(slot);
+    // Equipment is put on; anything else (a herb) just goes into the bag.
+    const int32_t kind = ItemData.GetData(item, itemcmd::kEquipKind);
+    if (slot >= 0 && kind >= 1 && kind <= 3) member.Equip(slot);
   }
   ++memberCount_;
 }

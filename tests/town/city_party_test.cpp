@@ -21,6 +21,20 @@ std::vector<int32_t> Bag(clIcon* m) {
   return items;
 }
 
+TEST_F(CityParty, JoinPutsOnTheEquipmentAndBagsTheRest) {
+  // The herb cannot be worn: it goes into the bag behind the sword, nothing
+  // else is worn and nothing is logged.
+  gCity.JoinIcon(kCarrier, 1, {kHerb, kSword, kHerb});
+  ASSERT_EQ(gCity.GetIconCount(), 1);
+  clIcon* m = gCity.GetIcon(0);
+  EXPECT_EQ(Bag(m), (std::vector<int32_t>{kHerb, kSword, kHerb}));
+  EXPECT_EQ(m->GetEquippedSlot(0), 1);
+  EXPECT_EQ(m->GetEquippedSlot(1), -1);
+  EXPECT_EQ(m->GetEquippedSlot(2), -1);
+  EXPECT_EQ(m->GetCharData()->GetData(attr::kWeapon), kSword);
+  EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(CityParty, JoinBuildsTheMemberAndEquipsEachItem) {
   gCity.JoinIcon(kCarrier, 3, {kSword, -1, 5});
   ASSERT_EQ(gCity.GetIconCount(), 1);
