@@ -91,9 +91,9 @@ class CombatEffectsPlaythrough : public ::testing::Test {
 };
 
 TEST_F(CombatEffectsPlaythrough, AnAttackOpensWithTheTransitionAndMovesThePanels) {
-  // Mia (an allied unit with her weapon) strikes a goblin from the first
-  // free tile her weapon reaches it from.
-  const int32_t mia = Find(fx::kCastMia, 2), goblin = Find(fx::kCastGoblin, 3);
+  // Mia (an allied unit with her weapon) strikes the goblins' leader from
+  // the first free tile her weapon reaches him from.
+  const int32_t mia = Find(fx::kCastMia, 2), goblin = Find(fx::kCastGoblinChief, 3);
   ASSERT_GE(mia, 0);
   ASSERT_GE(goblin, 0);
   CombatRecord rec;

@@ -120,7 +120,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   // The opening dialogue over the map: each speaker with the view on him and his portrait.
   PassMessage(2, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
   PassMessage(3, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
-  PassMessage(8, fx::kCastGoblin, positions[leader].first * 48, positions[leader].second * 48);
+  PassMessage(8, fx::kCastGoblinChief, positions[leader].first * 48, positions[leader].second * 48);
 
   // The flash over the leader, on the map.
   ASSERT_TRUE(RunUntil([] { return gSceEve.GetAniPtr(0)->IsLoaded(); }, 10));
@@ -196,7 +196,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   gCity.AddIcon(*party_->FindIcon(fx::kCastRyan));  // the town's party, to see what the map gives back
   const int32_t money = gScene.GetMoney();
   EXPECT_TRUE(gSceEve.CheckIconEvent(leader, 7, &gScene, -1));
-  PassMessage(5, fx::kCastGoblin, -1, -1);
+  PassMessage(5, fx::kCastGoblinChief, -1, -1);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gMessage && gMessage.GetState() == clMessage::kChoosing; }));
   EXPECT_EQ(gMessage.GetSelect(), 0);
   h_->KeyDown(clKeyInput::kDown);  // "一個也不放過": chase them

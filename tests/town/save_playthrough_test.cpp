@@ -131,7 +131,7 @@ TEST_F(SavePlaythrough, TownSaveAndLoadQuickSlotsAndTheSuspendedBattle) {
   EXPECT_EQ(gSave.GetCursor(), 1);
   Click(300, 150);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Vek002.sav"));
-  EXPECT_EQ(gSave.GetMemberCount(1), 1);
+  EXPECT_EQ(gSave.GetMemberCount(1), 2);  // the first protagonist and 格雷
   EXPECT_EQ(gSave.GetLeaderLevel(1), gCity.GetIcon(0)->GetCharData()->GetData(attr::kLevel));
   h_->RButtonDown(5, 5);
   h_->RButtonUp(5, 5);
@@ -156,7 +156,7 @@ TEST_F(SavePlaythrough, TownSaveAndLoadQuickSlotsAndTheSuspendedBattle) {
   EXPECT_EQ(gCity.GetScene(), 1);
   EXPECT_EQ(gScene.GetMoney(), 500);
   EXPECT_TRUE(gFlagMap.GetFlag("序章完成"));
-  ASSERT_EQ(gCity.GetIconCount(), 1);
+  ASSERT_EQ(gCity.GetIconCount(), 2);
   EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kHP),
             gCity.GetIcon(0)->GetCharData()->GetData(attr::kMaxHP));
 

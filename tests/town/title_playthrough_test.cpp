@@ -115,7 +115,7 @@ void Play(bool byMouse) {
   ASSERT_EQ(gEngine.GetProcess(), &gMessage);
   EXPECT_EQ(GetMusicTrack(), 1);
   EXPECT_EQ(h.LastPresented()->At(600, 5), Rgb(12, 18, 28));  // the village's sky under the window
-  EXPECT_EQ(gCity.GetIconCount(), 1);
+  EXPECT_EQ(gCity.GetIconCount(), 2);  // the first protagonist and 格雷, who joins him
   EXPECT_EQ(gScene.GetMoney(), 500);
   bool tinted = false;
   int messages = 0;

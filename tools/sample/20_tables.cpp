@@ -17,11 +17,12 @@ using fx::Bytes;
 
 // Person ids (base record numbers); names follow the same order.
 enum Person {
-  kRyan, kLisa, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kRyanPaladin, kLisaSage, kShaman, kPersonCount
+  kRyan, kLisa, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kRyanPaladin, kLisaSage, kShaman, kGoblinChief,
+  kPersonCount
 };
-const std::vector<std::string> kNames = {"卡爾．范恩斯", "艾希莉．德溫", "格雷", "米亞",    "哥布林",
-                                         "骷髏兵",       "暗黑騎士",     "卡爾．范恩斯", "艾希莉．德溫",
-                                         "哥布林巫師"};
+const std::vector<std::string> kNames = {"卡爾．范恩斯", "艾希莉．德溫", "格雷",       "米亞",
+                                         "哥布林",       "骷髏兵",       "暗黑騎士",   "聖騎士卡爾",
+                                         "賢者艾希莉",   "哥布林巫師",   "哥布林首領"};
 
 enum Class { kSwordsman, kMage, kKnight, kArcher, kMonster, kUndead, kPaladin, kSage };
 enum Category { kSwords = 1, kStaves = 2, kBows = 3, kLightArmour = 4, kHeavyArmour = 5, kRobes = 6, kRings = 7 };
@@ -228,8 +229,9 @@ Bytes BaseData() {
   b[kRyan].skill = {2, 5, 8, -1, -1, -1, -1, -1, -1, -1};
   b[kRyan].expBase = 100;
   b[kRyan].expPerLevel = 100;
-  b[kRyan].ccLevel = 20;
-  b[kRyan].ccList = {kRyanPaladin, -1, -1, -1};
+  // At level 5 the protagonists may take their new class or stay as they are.
+  b[kRyan].ccLevel = 5;
+  b[kRyan].ccList = {kRyanPaladin, kRyan, -1, -1};
   b[kLisa] = Person(kNames[kLisa], kMage, 0, {5, 15, 9, 6}, 4, 32, 30);
   b[kLisa].flag = 1;
   b[kLisa].property = {4, -1, -1, -1};
@@ -239,8 +241,8 @@ Bytes BaseData() {
   b[kLisa].skill = {0, 1, 3, 4, -1, -1, -1, -1, -1, -1};
   b[kLisa].expBase = 100;
   b[kLisa].expPerLevel = 100;
-  b[kLisa].ccLevel = 20;
-  b[kLisa].ccList = {kLisaSage, -1, -1, -1};
+  b[kLisa].ccLevel = 5;
+  b[kLisa].ccList = {kLisaSage, kLisa, -1, -1};
   // Companions.
   b[kGray] = Person(kNames[kGray], kKnight, 0, {13, 2, 6, 14}, 4, 55, 0);
   b[kGray].property = {2, -1, -1, -1};
@@ -267,6 +269,11 @@ Bytes BaseData() {
   b[kShaman].skill = {1, 0, -1, -1, -1, -1, -1, -1, -1, -1};  // 治療, 火球
   b[kShaman].expBase = 60;
   b[kShaman].expPerLevel = 50;
+  // The goblins' leader on map 1: worth three goblins of his level.
+  b[kGoblinChief] = Person(kNames[kGoblinChief], kMonster, 1, {12, 2, 9, 9}, 5, 38, 0);
+  b[kGoblinChief].growth = {{{4, 2}, {0, 0}, {2, 1}, {0, 0}, {1, 0}, {1, 1}}};
+  b[kGoblinChief].expBase = 150;
+  b[kGoblinChief].expPerLevel = 50;
   b[kSkeleton] = Person(kNames[kSkeleton], kUndead, 1, {11, 0, 5, 9}, 4, 30, 0);
   b[kSkeleton].property = {11, -1, -1, -1};
   b[kSkeleton].growth = {{{4, 2}, {0, 0}, {1, 1}, {0, 0}, {1, 0}, {1, 1}}};

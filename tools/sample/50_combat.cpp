@@ -70,7 +70,7 @@ struct Look {
   uint16_t body, trim;
   bool monster;
 };
-const std::array<Look, 10> kLooks = {{
+const std::array<Look, 11> kLooks = {{
     {Rgb(6, 10, 26), Rgb(28, 26, 8), false},   // 0 swordsman
     {Rgb(22, 6, 22), Rgb(30, 30, 30), false},  // 1 mage
     {Rgb(14, 14, 16), Rgb(24, 24, 26), false}, // 2 knight
@@ -81,6 +81,7 @@ const std::array<Look, 10> kLooks = {{
     {Rgb(28, 28, 30), Rgb(30, 24, 4), false},  // 7 paladin
     {Rgb(30, 14, 2), Rgb(30, 30, 30), false},  // 8 sage
     {Rgb(18, 6, 20), Rgb(12, 24, 6), true},    // 9 goblin shaman
+    {Rgb(16, 22, 2), Rgb(28, 6, 4), true},     // 10 goblin leader
 }};
 
 // A figure of 96 x 128 leaning by lean pixels (positive: forward to the left),

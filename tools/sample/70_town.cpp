@@ -201,7 +201,9 @@ Bytes Background(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
 }
 
 // Town 7 (its texts come with the message step): the village greets the
-// first protagonist, the chief asks whether to set out, and the square's
+// first protagonist, who takes a herb and a long sword to try on, and 格雷
+// joins him with his halberd, chain mail and a herb; the chief asks whether
+// to set out, and the square's
 // menu saves, loads, sends the party to battle map 1 and, after the first
 // victory, resumes the suspended battle.
 const char* const kTown07 = R"(
@@ -209,6 +211,9 @@ scene 0
  music 1
  bg 村莊
  join 0 1 0 5 -1
+ give 11
+ give 1
+ join 2 1 18 6 11
  money 500
  say 0 face 0 1
  say 1 face 0 0
@@ -264,12 +269,16 @@ const std::vector<std::string> kTown20Texts = {
     "船長：北方的森林出現了魔物，你要去看看嗎？ CW",
 };
 
-// Town 20: the harbour of the second protagonist.
+// Town 20: the harbour of the second protagonist, who takes a herb and a
+// ring to try on; 格雷 joins her as he joins the first.
 const char* const kTown20 = R"(
 scene 0
  music 1
  bg 港口
  join 1 1 2 7 -1
+ give 11
+ give 8
+ join 2 1 18 6 11
  money 300
  say 0 face 1 0
  setflag 序章完成 1
