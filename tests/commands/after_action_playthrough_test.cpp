@@ -3,8 +3,23 @@
 // unit's bag and the money rises; the panel lists loot, the level and the
 // gains; the class change opens and the unit becomes the new class; the
 // battle scene comes back with the unit done and its new portrait and name
-// on the unit panel.
+// on the unit panel. Once on a small fixture map, once on the sample game's
+// first map, where the first protagonist fells the goblins' leader.
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "commands/defeat_test_support.h"
+#include "data/flagmap.h"
+#include "dialogue/message.h"
+#include "engine/random.h"
+#include "events/sceeve.h"
+#include "fixtures/sample_map.h"
+#include "town/city.h"
+
+#ifndef QIR_GAME_DIR
+#define QIR_GAME_DIR ""
+#endif
 
 namespace {
 
@@ -25,7 +40,13 @@ fx::Bytes Portraits() {
   return fx::BuildSf2(b);
 }
 
-class AfterActionPlaythrough : public aat::AfterActionWorld {
+class FixtureWorld : public aat::AfterActionWorld {
+ public:
+  void TestBody() override {}
+  void Open() { SetUp(); }
+  void Close() { TearDown(); }
+  void Play();
+
  protected:
   // a, the squire at level 4, at (1, 1) with a sword; b, an enemy of 5 HP
   // at (4, 1) dropping the salve and 40 gold pieces; c keeps the turn and e
@@ -66,7 +87,7 @@ class AfterActionPlaythrough : public aat::AfterActionWorld {
   }
 };
 
-TEST_F(AfterActionPlaythrough, FixtureMap) {
+void FixtureWorld::Play() {
   Build();
   ASSERT_FALSE(HasFatalFailure());
   // Enter on a, Right held to (3, 1), Enter, attack, Enter on b.
@@ -132,6 +153,170 @@ TEST_F(AfterActionPlaythrough, FixtureMap) {
   w.h.RunFrames(1);
   EXPECT_EQ(PortraitPixel(), kPromotedPortrait);
   EXPECT_TRUE(PanelName("聖騎士"));
+  EXPECT_EQ(GetLogLine(0), "");
+}
+
+// The sample game's first map with the first protagonist as town 7 sends him
+// (level 1, the short sword and the leather armour), set down two tiles north
+// of the goblins' leader, whose HP the test lowers to 1; 格雷 joins too and
+// keeps the turn with the own side.
+class SampleWorld {
+ public:
+  static constexpr int32_t kHero = 0;    // the first party slot
+  static constexpr int32_t kLeader = 5;  // the goblins' leader at (20, 3)
+
+  void Build() {
+    const std::string game = QIR_GAME_DIR;
+    ASSERT_TRUE(std::filesystem::exists(game + "/Scene.dat")) << "the sample game is built with the tools";
+    h = std::make_unique<qt::Harness>(qt::HarnessOptions{.writeData = false}, game);
+    ASSERT_TRUE(h->Start());
+    h->MouseMove(320, 240);  // the pointer away from the scrolling edges
+    // The opening event and the leader's last words have play-throughs of
+    // their own; the fog drifts over the picture, so it is cleared.
+    gBattleEntries.checkTurnEvent = nullptr;
+    gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
+    gCity.JoinIcon(fx::kCastGray, 1, {18, 6, 11});
+    ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
+    gFlagMap.SetFlag("雲霧", false);
+    clIcon* leader = gScene.GetIcon(kLeader);
+    ASSERT_EQ(leader->GetCharData()->GetData(attr::kBaseId), fx::kCastGoblinChief);
+    ASSERT_EQ(leader->GetCharData()->GetData(attr::kLevel), 5);
+    ASSERT_EQ(leader->GetX(), 20 * 48);
+    ASSERT_EQ(leader->GetY(), 3 * 48);
+    UnitRecord quiet = leader->GetRecord();
+    quiet.eventKind = 0;
+    leader->Init(leader->GetSpriteImage(), quiet);
+    leader->GetCharData()->SetData(attr::kHP, 1);
+    gScene.GetIcon(kHero)->SetPos(20 * 48, 1 * 48);
+    gScene.SetCursor(20 * 48, 1 * 48);
+    // Every draw comes out 0: the blow lands and every level's growth is
+    // the gain alone.
+    ScriptRandom(std::vector<int32_t>(4000, 0));
+    h->RunFrames(3);
+    ASSERT_EQ(Current(), &gScene);
+    ClearLog();
+  }
+  static clProcess* Current() { return gEngine.GetProcess(); }
+  static const clCharData* Hero() { return gScene.GetIcon(kHero)->GetCharData(); }
+  static uint16_t PortraitPixel() { return gScreen.GetPixel(83 + 8, gScene.GetPanelY() + 25 + 8); }
+  static uint16_t TilePixel(int32_t tx, int32_t ty) {
+    return gScreen.GetPixel(tx * 48 + 24 - gScene.GetViewX() + 48, ty * 48 + 24 - gScene.GetViewY() + 48);
+  }
+
+  std::unique_ptr<qt::Harness> h;
+};
+
+// The text reader of the after-action screens.
+struct Probe : aat::AfterActionWorld {
+  using aat::AfterActionWorld::TextAt;
+};
+
+class AfterActionPlaythrough : public ::testing::Test {};
+
+TEST_F(AfterActionPlaythrough, FixtureMap) {
+  FixtureWorld f;
+  f.Open();
+  ASSERT_FALSE(HasFatalFailure());
+  f.Play();
+  f.Close();
+}
+
+TEST_F(AfterActionPlaythrough, SampleGame) {
+  SampleWorld f;
+  f.Build();
+  ASSERT_FALSE(HasFatalFailure());
+  qt::Harness& h = *f.h;
+  const int32_t moneyBefore = gScene.GetMoney();
+  const uint16_t squirePortrait = SampleWorld::PortraitPixel();
+
+  // Enter on the hero; his word before his first action; Down to (20, 2),
+  // where the leader is the only unit in his reach.
+  h.Press(13);
+  h.RunUntil([] { return SampleWorld::Current() == &gMessage && gMessage.IsPausing(); }, 100);
+  ASSERT_EQ(SampleWorld::Current(), &gMessage);
+  h.Press(13);
+  h.RunUntil([] { return SampleWorld::Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 100);
+  ASSERT_EQ(SampleWorld::Current(), &gMoveSelect);
+  h.KeyDown(clKeyInput::kDown);
+  h.RunUntil([] { return gCursor.GetY() > 1 * 48; }, 200);
+  h.KeyUp(clKeyInput::kDown);
+  h.RunUntil([] { return gCursor.GetY() % 48 == 0; }, 100);
+  ASSERT_EQ(gCursor.GetY(), 2 * 48);
+  h.Press(13);
+  h.RunUntil([] { return SampleWorld::Current() == &gCommandMenu && gCommandMenu.GetOpeningFrame() == 3; }, 300);
+  ASSERT_EQ(SampleWorld::Current(), &gCommandMenu);
+  h.Press(13);  // attack
+  h.RunUntil([] { return SampleWorld::Current() == &gTargetSelect && !gTargetSelect.IsGliding(); }, 100);
+  ASSERT_EQ(gCursor.GetX(), 20 * 48);
+  ASSERT_EQ(gCursor.GetY(), 3 * 48);
+  h.Press(13);
+
+  // The explosion over the leader, who has left the map; his amulet is in
+  // the hero's bag and his purse of 120 in the money.
+  h.RunUntil([] { return SampleWorld::Current() == &gDefeat; }, 3000);
+  ASSERT_EQ(SampleWorld::Current(), &gDefeat);
+  h.MouseMove(100, 400);  // the pointer off the texts read below
+  const uint16_t ground = SampleWorld::TilePixel(20, 3);
+  h.RunFrames(2);
+  EXPECT_EQ(gScene.GetIcon(SampleWorld::kLeader)->GetCharData()->GetData(attr::kPresent), 0);
+  EXPECT_NE(SampleWorld::TilePixel(20, 3), ground);
+  const clIcon* hero = gScene.GetIcon(SampleWorld::kHero);
+  ASSERT_EQ(hero->GetItemCount(), 3);
+  EXPECT_EQ(hero->GetItem(2), 10);  // 護身符
+  EXPECT_EQ(gScene.GetMoney(), moneyBefore + 120);
+
+  // The panel. The leader at level 5 is worth 150 + 50 x 4 = 350, all of it
+  // to the level-1 hero, raised by 30 percent: 455, four levels and 55 left.
+  // Each level adds the gains (HP 5, MP 1, strength 2, magic 0, agility 1,
+  // stamina 2); 雙重斬 comes at level 3.
+  h.RunUntil([] { return SampleWorld::Current() == &gLevelUp; }, 200);
+  ASSERT_EQ(SampleWorld::Current(), &gLevelUp);
+  h.RunFrames(4);
+  EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kLevel), 5);
+  EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kExp), 55);
+  EXPECT_TRUE(Probe::TextAt(270, 196, "得到金錢:120"));
+  EXPECT_TRUE(Probe::TextAt(270, 220, "得到道具:護身符"));
+  EXPECT_TRUE(Probe::TextAt(270, 244, "Level: 01->05"));
+  EXPECT_TRUE(Probe::TextAt(270, 268, "MHP+20"));
+  EXPECT_TRUE(Probe::TextAt(370, 268, "MMP+4"));
+  EXPECT_TRUE(Probe::TextAt(270, 292, "Str+8"));
+  EXPECT_TRUE(Probe::TextAt(370, 292, "Int+0"));
+  EXPECT_TRUE(Probe::TextAt(270, 316, "Dex+4"));
+  EXPECT_TRUE(Probe::TextAt(370, 316, "Vit+8"));
+  EXPECT_TRUE(Probe::TextAt(290, 346, "習得魔法特技", 32767));
+  EXPECT_TRUE(Probe::TextAt(270, 376, "雙重斬"));
+
+  // A key closes it; level 5 is the class-change level: the paladin and
+  // "不改變" (his own record). Down to it, Down round to the paladin, Enter.
+  h.Press(13);
+  h.RunUntil([] { return SampleWorld::Current() == &gClassChange; }, 5);
+  ASSERT_EQ(SampleWorld::Current(), &gClassChange);
+  gScreen.FillRect(0, 0, 0, gScreen.GetWidth(), gScreen.GetHeight());
+  h.RunFrames(1);
+  EXPECT_TRUE(Probe::TextAt(360, 180, "聖騎士卡爾", clClassChange::kSelectedColour));
+  EXPECT_TRUE(Probe::TextAt(360, 280, "不改變"));
+  h.Press(plat::kVkDown);
+  h.RunFrames(1);
+  EXPECT_TRUE(Probe::TextAt(360, 280, "不改變", clClassChange::kSelectedColour));
+  h.Press(plat::kVkDown);
+  h.RunFrames(1);
+  EXPECT_EQ(gClassChange.GetSelected(), 0);
+  h.Press(13);
+
+  // Back on the map: the hero is the paladin, done; his portrait and name
+  // on the unit panel.
+  h.RunUntil([] { return SampleWorld::Current() == &gScene; }, 300);
+  ASSERT_EQ(SampleWorld::Current(), &gScene);
+  EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kBaseId), fx::kCastRyanPaladin);
+  EXPECT_EQ(hero->IsEnd(), 1);
+  gScene.SetCursor(hero->GetX(), hero->GetY());
+  gScreen.FillRect(0, 0, 0, gScreen.GetWidth(), gScreen.GetHeight());
+  h.RunFrames(2);
+  EXPECT_NE(SampleWorld::PortraitPixel(), squirePortrait);
+  bool named = false;
+  for (int32_t x = 150; x <= 230 && !named; ++x)
+    named = Probe::TextAt(x, gScene.GetPanelY() + 20, "聖騎士卡爾", 0x7FFF, true);
+  EXPECT_TRUE(named);
   EXPECT_EQ(GetLogLine(0), "");
 }
 
