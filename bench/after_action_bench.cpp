@@ -63,15 +63,22 @@ Bytes BoomBank() {
   return fx::BuildSf2(b);
 }
 
-// The largest base experience: 65535 and 65535 more per level.
+// Record 0, the receiver: the largest growth, a skill at each of levels
+// 2-11. Record 1, the target: the largest experience, 65535 and 65535 more
+// per level, and the largest level offset.
+constexpr int32_t kReceiverBase = 0, kTargetBase = 1;
 Bytes Bases() {
   fx::BaseSpec b;
   b.growth = {{{255, 255}, {255, 255}, {255, 255}, {255, 255}, {255, 255}, {255, 255}}};
-  b.expBase = 65535;
-  b.expPerLevel = 65535;
+  b.expBase = 100;
+  b.expPerLevel = 100;
   b.learnLevel = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   b.skill = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  return fx::TableFile({fx::BaseRecord(b)});
+  fx::BaseSpec t;
+  t.expBase = 65535;
+  t.expPerLevel = 65535;
+  t.levelOffset = 255;
+  return fx::TableFile({fx::BaseRecord(b), fx::BaseRecord(t)});
 }
 
 void SetUp(int32_t units) {
@@ -99,6 +106,8 @@ void SetUp(int32_t units) {
     rec.y = i == 0 ? 0 : ((i - 1) / 10) * 48;
     rec.scrollX = gScene.GetViewXPtr();
     rec.scrollY = gScene.GetViewYPtr();
+    rec.chr.SetData(attr::kBaseId, kReceiverBase);
+    rec.chr.SetData(attr::kPersonId, kReceiverBase);
     rec.chr.SetData(attr::kPresent, 1);
     rec.chr.SetData(attr::kCamp, i == 0 ? 1 : 3);
     rec.chr.SetData(attr::kLevel, 1);
@@ -150,13 +159,15 @@ void BM_DefeatFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DefeatFrame)->Unit(benchmark::kMicrosecond);
 
-// clLevelUp::Start for the largest experience one target gives: the base
-// experience of a level-99 target (65535 + 98 x 65535) with the 30 percent
-// bonus, taken by a level-1 unit.
+// clLevelUp::Start for the largest experience one target gives: a kill of a
+// level-99 target whose level offset is 255 (level sum 354) is worth its
+// whole base value, 65535 + 353 x 65535, which a level-1 receiver takes
+// whole, raised by 30 percent.
 void BM_LevelUpStart(benchmark::State& state) {
   SetUp(1);
   clProcess back;
-  const int32_t exp = (65535 + 98 * 65535) * 130 / 100;
+  const int64_t worth = gBaseData.GetExp(kTargetBase, 99 + 255);
+  const auto exp = static_cast<int32_t>(worth * 130 / 100);
   int32_t levels = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -166,12 +177,15 @@ void BM_LevelUpStart(benchmark::State& state) {
     c->SetData(attr::kBaseMaxHP, 50);
     c->SetData(attr::kHP, 50);
     c->SetData(attr::kSkillCount, 0);
+    for (const int32_t a : {attr::kStrength, attr::kMagic, attr::kAgility, attr::kStamina, attr::kBaseMaxMP, attr::kMP})
+      c->SetData(a, 0);
     state.ResumeTiming();
     gLevelUp.Start(0, 0, exp, &back);
     levels = gLevelUp.GetNewLevel() - gLevelUp.GetLevelBefore();
   }
   state.counters["levels"] = levels;
   state.counters["exp"] = exp;
+  state.counters["worth"] = static_cast<double>(worth);
   TearDown();
 }
 BENCHMARK(BM_LevelUpStart)->Unit(benchmark::kMillisecond);
