@@ -199,9 +199,6 @@ class SampleWorld {
   static clProcess* Current() { return gEngine.GetProcess(); }
   static const clCharData* Hero() { return gScene.GetIcon(kHero)->GetCharData(); }
   static uint16_t PortraitPixel() { return gScreen.GetPixel(83 + 8, gScene.GetPanelY() + 25 + 8); }
-  static uint16_t TilePixel(int32_t tx, int32_t ty) {
-    return gScreen.GetPixel(tx * 48 + 24 - gScene.GetViewX() + 48, ty * 48 + 24 - gScene.GetViewY() + 48);
-  }
 
   std::unique_ptr<qt::Harness> h;
 };
@@ -256,11 +253,15 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   h.RunUntil([] { return SampleWorld::Current() == &gDefeat; }, 3000);
   ASSERT_EQ(SampleWorld::Current(), &gDefeat);
   h.MouseMove(100, 400);  // the pointer off the texts read below
-  const uint16_t ground = SampleWorld::TilePixel(20, 3);
   h.RunFrames(2);
   EXPECT_EQ(gScene.GetIcon(SampleWorld::kLeader)->GetCharData()->GetData(attr::kPresent), 0);
-  EXPECT_NE(SampleWorld::TilePixel(20, 3), ground);
+  EXPECT_EQ(gDefeat.GetStep(), clDefeat::kExplode);
+  bool exploding = false;
+  for (const auto& e : h.DrawList()) exploding = exploding || e.object == &gDefeat;
+  EXPECT_TRUE(exploding);
   const clIcon* hero = gScene.GetIcon(SampleWorld::kHero);
+  ASSERT_NE(hero->GetSpriteData(), nullptr);
+  const Bytes squireBank = *hero->GetSpriteData();
   ASSERT_EQ(hero->GetItemCount(), 3);
   EXPECT_EQ(hero->GetItem(2), 10);  // 護身符
   EXPECT_EQ(gScene.GetMoney(), moneyBefore + 120);
@@ -313,6 +314,8 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   gScreen.FillRect(0, 0, 0, gScreen.GetWidth(), gScreen.GetHeight());
   h.RunFrames(2);
   EXPECT_NE(SampleWorld::PortraitPixel(), squirePortrait);
+  ASSERT_NE(hero->GetSpriteData(), nullptr);
+  EXPECT_NE(*hero->GetSpriteData(), squireBank);  // the paladin's unit bank
   bool named = false;
   for (int32_t x = 150; x <= 230 && !named; ++x)
     named = Probe::TextAt(x, gScene.GetPanelY() + 20, "聖騎士卡爾", 0x7FFF, true);
