@@ -1,11 +1,13 @@
 // Play-through of the skill and item windows over one own turn on a small
-// map and on the sample game's first map, once by keys and once by the mouse: an equip toggle that changes the
-// attack digits, a discard, a heal on an ally through the skill window, a
-// herb through the item-use window, an exchange with a neighbour; every
-// window drawn while open and gone after it.
+// map and on the sample game's first map, once by keys and once by the
+// mouse: an equip toggle that changes the attack digits, a discard, a heal
+// on an ally through the skill window, a herb through the item-use window,
+// an exchange with a neighbour; every window drawn while open and gone after.
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "combat/easyani.h"
 #include "commands/list_window_support.h"
