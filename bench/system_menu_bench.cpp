@@ -1,9 +1,10 @@
 // The battle windows over a 64 x 64 map: a frame of the unit status (a
 // translucent opening frame, and page 0 fully open), of the system menu
 // with its yes/no box and panel, and of the options; and one pick of the
-// group move among 10, 30 or 60 own units. Counters: "of_1ms" the share of
-// a 1 ms frame one operation takes, "allocs" heap allocations per frame
-// after warm-up.
+// group move among 10, 30 or 60 own units spread over the map, or 60 packed
+// around the goal (and the same picks the plain way, for comparison).
+// Counters: "of_1ms" the share of a 1 ms frame one operation takes,
+// "allocs" heap allocations per frame after warm-up.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -70,9 +71,10 @@ Bytes DigitBank() {
   return fx::BuildSf2(b);
 }
 
-// A 64 x 64 open map; `own` own units of movement 8-16 spread over it, one
-// enemy in the far corner.
-void SetUp(int32_t own) {
+// A 64 x 64 open map; `own` own units of movement 8-16 spread over it (or,
+// packed, filling the 8 x 8 tiles from (28, 28) row by row, the middle of
+// the map among them), one enemy in the far corner.
+void SetUp(int32_t own, bool packed = false) {
   gEngine.Reset();
   gScene.Reset();
   ResetCommandScreens();
@@ -97,8 +99,8 @@ void SetUp(int32_t own) {
   for (int i = 0; i <= own; ++i) {
     UnitRecord rec;
     const bool enemy = i == own;
-    rec.x = enemy ? 63 * 48 : (3 + (i * 7) % 58) * 48;
-    rec.y = enemy ? 63 * 48 : (3 + (i * 13) % 58) * 48;
+    rec.x = enemy ? 63 * 48 : (packed ? 28 + i % 8 : 3 + (i * 7) % 58) * 48;
+    rec.y = enemy ? 63 * 48 : (packed ? 28 + i / 8 : 3 + (i * 13) % 58) * 48;
     rec.scrollX = gScene.GetViewXPtr();
     rec.scrollY = gScene.GetViewYPtr();
     rec.chr.SetData(attr::kPresent, 1);
@@ -183,14 +185,18 @@ void BM_OptionFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OptionFrame)->Unit(benchmark::kMicrosecond);
 
-// One pick of the group move toward the middle of the map.
-void BM_GroupMovePick(benchmark::State& state) {
-  SetUp(static_cast<int32_t>(state.range(0)));
+// One pick of the group move toward the middle of the map. Args: own units,
+// packed (1: every unit around the goal, the goal tile taken, so that no
+// approach ends on it and each searches wide); the plain form searches
+// every unit's approach.
+template <bool Plain>
+void GroupMovePick(benchmark::State& state) {
+  SetUp(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
   gComCmd.Start();
   int32_t picked = -1;
   const size_t allocs = bench::AllocationCount();
   for (auto _ : state) {
-    picked = gComCmd.PickUnit();
+    picked = Plain ? gComCmd.PickUnitPlain() : gComCmd.PickUnit();
     benchmark::DoNotOptimize(picked);
   }
   state.counters["picked"] = picked;
@@ -200,6 +206,21 @@ void BM_GroupMovePick(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   TearDown();
 }
-BENCHMARK(BM_GroupMovePick)->Arg(10)->Arg(30)->Arg(60)->ArgName("units")->Unit(benchmark::kMicrosecond);
+void BM_GroupMovePick(benchmark::State& state) { GroupMovePick<false>(state); }
+void BM_GroupMovePickPlain(benchmark::State& state) { GroupMovePick<true>(state); }
+BENCHMARK(BM_GroupMovePick)
+    ->Args({10, 0})
+    ->Args({30, 0})
+    ->Args({60, 0})
+    ->Args({60, 1})
+    ->ArgNames({"units", "packed"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupMovePickPlain)
+    ->Args({10, 0})
+    ->Args({30, 0})
+    ->Args({60, 0})
+    ->Args({60, 1})
+    ->ArgNames({"units", "packed"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

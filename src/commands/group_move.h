@@ -17,6 +17,9 @@ class ComCmd : public clProcess {
   void Start();
   // The own unit that ends nearest the goal, -1 for none (see group_move.cpp).
   int32_t PickUnit();
+  // The same answer found the plain way: every ready unit's approach
+  // searched in unit order (the reference of the bounded PickUnit).
+  int32_t PickUnitPlain();
 
   void Update() override;
   void EnterDrawList() override;
@@ -28,12 +31,22 @@ class ComCmd : public clProcess {
   int32_t GetGoalY() const { return goalY_; }
   const RangeData& GetRange() const { return range_; }
 
+  // Tests and benchmarks: the goal tile set directly.
+  void SetGoal(int32_t x, int32_t y) {
+    goalX_ = x;
+    goalY_ = y;
+  }
   // Tests: back to the state of program start.
   void Reset() { *this = ComCmd(); }
 
  private:
   // The unit's movement range toward the goal, with the approach's path.
   void Approach(int32_t unit, RangeData& range) const;
+  // Whether unit n takes part in the pick: present, own camp, not done, in
+  // none of the statuses 70, 71 and 73.
+  static bool Ready(int32_t n);
+  // Manhattan distance from the end tile of unit n's approach to the goal.
+  int32_t ApproachDistance(int32_t n);
 
   int32_t goalX_ = 0, goalY_ = 0;
   int32_t state_ = 0;

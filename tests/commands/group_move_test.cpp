@@ -3,6 +3,7 @@
 // the other camps left out), a whole move unit by unit with its triggers
 // and the end of the phase, and a move with nobody able to go.
 #include "commands/battle_window_support.h"
+#include "fixtures/random_battle_world.h"
 
 namespace {
 
@@ -122,6 +123,52 @@ TEST_F(GroupMove, NobodyAbleToMoveEndsThePhaseAtOnce) {
   EXPECT_EQ(gScene.GetPhase(), 1);
   EXPECT_EQ(Icon(1)->IsEnd(), 0);
   EXPECT_EQ(GetLogLine(0), "");
+}
+
+// The bounded pick answers as the plain one on worlds made from seeds:
+// goals on free tiles and on units' tiles (no approach ends there), some
+// own units done.
+TEST(GroupMovePickMatchesPlainForm, RandomWorlds) {
+  int32_t picks = 0, notFirst = 0;
+  for (uint32_t seed = 1; seed <= 150; ++seed) {
+    qt::ResetAllForTests();
+    fx::TableFiles tables = fx::RandomBattleTables(seed);
+    bt::LoadTables(tables);
+    fx::PlaceRandomBattleWorld(seed);
+    uint32_t dice = seed * 2654435761u;
+    const auto roll = [&dice](int32_t n) {
+      dice = dice * 1103515245u + 12345u;
+      return static_cast<int32_t>((dice >> 16) % static_cast<uint32_t>(n));
+    };
+    const int32_t units = gScene.GetIconCount();
+    for (int32_t n = 0; n < units; ++n)
+      if (roll(5) == 0) gScene.GetIcon(n)->SetEnd(1);
+    for (int32_t k = 0; k < 12; ++k) {
+      int32_t gx = roll(gScene.GetMapColumns()), gy = roll(gScene.GetMapRows());
+      if (k % 2 == 1) {
+        const clIcon* on = gScene.GetIcon(roll(units));
+        gx = on->GetX() / 48;
+        gy = on->GetY() / 48;
+      }
+      gComCmd.SetGoal(gx, gy);
+      const int32_t plain = gComCmd.PickUnitPlain();
+      const int32_t fast = gComCmd.PickUnit();
+      ASSERT_EQ(fast, plain) << "seed " << seed << " goal " << gx << "," << gy;
+      if (plain >= 0) {
+        ++picks;
+        int32_t first = 0;
+        while (first < units && !(gScene.GetIcon(first)->IsEnd() == 0 &&
+                                  gScene.GetIcon(first)->GetCharData()->GetData(attr::kCamp) == 1 &&
+                                  gScene.GetIcon(first)->GetCharData()->GetData(attr::kPresent) != 0))
+          ++first;
+        notFirst += plain != first ? 1 : 0;
+      }
+    }
+  }
+  // The worlds are no idle ones: most goals find a unit, many not the first.
+  EXPECT_GT(picks, 900);
+  EXPECT_GT(notFirst, 300);
+  qt::ResetAllForTests();
 }
 
 }  // namespace
