@@ -2,17 +2,22 @@
 // translucent opening frame, and page 0 fully open), of the system menu
 // with its yes/no box and panel, and of the options; and one pick of the
 // group move among 10, 30 or 60 own units spread over the map, or 60 packed
-// around the goal (and the same picks the plain way, for comparison).
+// around the goal or around a walled pocket holding it (and the same picks
+// the plain way, for comparison).
 // Counters: "of_1ms" the share of a 1 ms frame one operation takes,
 // "allocs" heap allocations per frame after warm-up.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "bench_display.h"
@@ -71,10 +76,15 @@ Bytes DigitBank() {
   return fx::BuildSf2(b);
 }
 
-// A 64 x 64 open map; `own` own units of movement 8-16 spread over it (or,
-// packed, filling the 8 x 8 tiles from (28, 28) row by row, the middle of
-// the map among them), one enemy in the far corner.
-void SetUp(int32_t own, bool packed = false) {
+// Where the own units stand: spread over the map; packed into the 8 x 8
+// tiles from (28, 28) row by row, the middle of the map among them; or
+// around a pocket walled in two tiles from the middle (terrain 1, which no
+// budget pays), on the tiles three to six away row by row.
+enum class Layout { kSpread = 0, kPacked = 1, kWalled = 2 };
+
+// A 64 x 64 open map; `own` own units of movement 8-16 laid out as the
+// layout says, one enemy in the far corner.
+void SetUp(int32_t own, Layout layout = Layout::kSpread) {
   gEngine.Reset();
   gScene.Reset();
   ResetCommandScreens();
@@ -86,6 +96,11 @@ void SetUp(int32_t own, bool packed = false) {
   gBaseDir = gDir;
   fx::TableFiles t = fx::MinimalTables();
   gClassData.LoadFrom(*t.Find("Class.dat"));
+  if (layout == Layout::kWalled) {
+    fx::ClassSpec walker;
+    walker.moveCost[1] = 99;
+    gClassData.LoadFrom(fx::TableFile({fx::ClassRecord(walker)}));
+  }
   gBaseData.LoadFrom(*t.Find("BaseData.dat"));
   ItemData.LoadFrom(*t.Find("Item.dat"));
   SkillData.LoadFrom(*t.Find("Skill.dat"));
@@ -96,11 +111,26 @@ void SetUp(int32_t own, bool packed = false) {
   WriteFile(gDir + "/Data/RangAni.sf2", fx::SolidGroupBank({0x001F, 0x03E0, 0x7C00}, true));
   gScene.SetMapForTests(64, 64);
   gCursor.Load(gScene.GetViewXPtr(), gScene.GetViewYPtr());
+  std::vector<std::pair<int32_t, int32_t>> around;
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const int32_t d = std::max(std::abs(x - 32), std::abs(y - 32));
+      if (layout == Layout::kWalled && d == 2) gScene.SetLayerDataForTests(0, x, y, 1);
+      if (d >= 3 && d <= 6) around.emplace_back(x, y);
+    }
   for (int i = 0; i <= own; ++i) {
     UnitRecord rec;
     const bool enemy = i == own;
-    rec.x = enemy ? 63 * 48 : (packed ? 28 + i % 8 : 3 + (i * 7) % 58) * 48;
-    rec.y = enemy ? 63 * 48 : (packed ? 28 + i / 8 : 3 + (i * 13) % 58) * 48;
+    int32_t tx = 3 + (i * 7) % 58, ty = 3 + (i * 13) % 58;
+    if (layout == Layout::kPacked) {
+      tx = 28 + i % 8;
+      ty = 28 + i / 8;
+    } else if (layout == Layout::kWalled) {
+      tx = around[static_cast<size_t>(i)].first;
+      ty = around[static_cast<size_t>(i)].second;
+    }
+    rec.x = (enemy ? 63 : tx) * 48;
+    rec.y = (enemy ? 63 : ty) * 48;
     rec.scrollX = gScene.GetViewXPtr();
     rec.scrollY = gScene.GetViewYPtr();
     rec.chr.SetData(attr::kPresent, 1);
@@ -186,12 +216,13 @@ void BM_OptionFrame(benchmark::State& state) {
 BENCHMARK(BM_OptionFrame)->Unit(benchmark::kMicrosecond);
 
 // One pick of the group move toward the middle of the map. Args: own units,
-// packed (1: every unit around the goal, the goal tile taken, so that no
-// approach ends on it and each searches wide); the plain form searches
-// every unit's approach.
+// layout (1 packed: the goal tile taken, so that no approach ends on it and
+// each searches wide; 2 walled: the goal out of everybody's reach, so that
+// each range must be searched to know how near it comes); the plain form
+// searches every unit's approach.
 template <bool Plain>
 void GroupMovePick(benchmark::State& state) {
-  SetUp(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
+  SetUp(static_cast<int32_t>(state.range(0)), static_cast<Layout>(state.range(1)));
   gComCmd.Start();
   int32_t picked = -1;
   const size_t allocs = bench::AllocationCount();
@@ -213,14 +244,16 @@ BENCHMARK(BM_GroupMovePick)
     ->Args({30, 0})
     ->Args({60, 0})
     ->Args({60, 1})
-    ->ArgNames({"units", "packed"})
+    ->Args({60, 2})
+    ->ArgNames({"units", "layout"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GroupMovePickPlain)
     ->Args({10, 0})
     ->Args({30, 0})
     ->Args({60, 0})
     ->Args({60, 1})
-    ->ArgNames({"units", "packed"})
+    ->Args({60, 2})
+    ->ArgNames({"units", "layout"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

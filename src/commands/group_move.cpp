@@ -178,6 +178,8 @@ int32_t ComCmd::PickUnit() {
     if (best.unit >= 0 && !PickBefore(c, best)) break;
     if (best.unit >= 0) {
       gScene.GetIcon(c.unit)->GetMoveRange(work_);
+      work_.targetX = goalX_;
+      work_.targetY = goalY_;
       FindRange(work_);
       if (!PickBefore({LeastCellDistance(work_, goalX_, goalY_), c.budget, c.unit}, best)) continue;
     }
