@@ -87,6 +87,60 @@ std::array<uint8_t, kRangeMapTiles> gListedUnitTiles{};
 
 int32_t Manhattan(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { return std::abs(x0 - x1) + std::abs(y0 - y1); }
 
+// The map's regions for one table of entry costs: tiles joined side by side
+// through tiles some budget can pay to enter (at most the largest budget),
+// numbered from 0; -1 for the tiles no budget pays. A range only ever lists
+// tiles of its start's region. Made once a pick for each table met.
+constexpr size_t kMaxRegionTables = 4;
+struct RegionTable {
+  std::array<uint8_t, kRangeTerrainTypes> cost{};
+  std::array<int16_t, kRangeMapTiles> region{};
+};
+std::array<RegionTable, kMaxRegionTables> gRegionTables;
+size_t gRegionTableCount = 0;
+std::array<int16_t, kRangeMapTiles> gRegionStack{};
+
+void MakeRegions(RegionTable& t, int32_t w, int32_t h) {
+  const size_t tiles = static_cast<size_t>(w) * static_cast<size_t>(h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      // Terrain types past the table cost 1, as the range search takes them.
+      const uint32_t type = gScene.GetLayerData(0, x, y);
+      const int32_t cost = type < kRangeTerrainTypes ? t.cost[type] : 1;
+      t.region[static_cast<size_t>(y * w + x)] = static_cast<int16_t>(cost <= kRangeMaxBudget ? -2 : -1);
+    }
+  int16_t next = 0;
+  for (size_t first = 0; first < tiles; ++first) {
+    if (t.region[first] != -2) continue;
+    size_t top = 0;
+    gRegionStack[top++] = static_cast<int16_t>(first);
+    t.region[first] = next;
+    while (top > 0) {
+      const int32_t idx = gRegionStack[--top];
+      const int32_t x = idx % w, y = idx / w;
+      const int32_t around[4] = {y > 0 ? idx - w : -1, y < h - 1 ? idx + w : -1, x > 0 ? idx - 1 : -1,
+                                 x < w - 1 ? idx + 1 : -1};
+      for (const int32_t n : around) {
+        if (n < 0 || t.region[static_cast<size_t>(n)] != -2) continue;
+        t.region[static_cast<size_t>(n)] = next;
+        gRegionStack[top++] = static_cast<int16_t>(n);
+      }
+    }
+    ++next;
+  }
+}
+
+// The regions for the range's cost table, or null when the table of tables is full.
+const int16_t* RegionsFor(const RangeData& range) {
+  for (size_t i = 0; i < gRegionTableCount; ++i)
+    if (gRegionTables[i].cost == range.entryCost) return gRegionTables[i].region.data();
+  if (gRegionTableCount == kMaxRegionTables) return nullptr;
+  RegionTable& t = gRegionTables[gRegionTableCount++];
+  t.cost = range.entryCost;
+  MakeRegions(t, range.width, range.height);
+  return t.region.data();
+}
+
 // The approach ends on a cell of the unit's movement range, or on the goal
 // itself when the goal is a cell or when the range has no cells. This is
 // the least distance to the goal among the cells of a finished range (0 in
@@ -104,9 +158,9 @@ int32_t LeastCellDistance(const RangeData& range, int32_t goalX, int32_t goalY) 
 
 // A lower bound of the same distance before the range is searched, for a
 // range that will have cells (0 where that is not sure). Its cells lie
-// within the budget of the start when every step costs at least 1, and
-// never on a tile of the units it lists (opponents never entered, the
-// others crossed but never listed) other than the start.
+// within the budget of the start when every step costs at least 1, in the
+// start's region, and never on a tile of the units it lists (opponents
+// never entered, the others crossed but never listed) other than the start.
 int32_t CellDistanceBound(const RangeData& range, int32_t goalX, int32_t goalY) {
   const int32_t w = range.width, h = range.height;
   const int32_t sx = range.startX, sy = range.startY;
@@ -124,7 +178,11 @@ int32_t CellDistanceBound(const RangeData& range, int32_t goalX, int32_t goalY) 
   const int32_t toStart = Manhattan(sx, sy, goalX, goalY);
   const int32_t byBudget = cheapest >= 1 ? std::max(0, toStart - range.budget) : 0;
 
-  // The nearest tile to the goal that is the start or no listed unit's.
+  // The nearest tile to the goal that is the start, or in the start's region
+  // and no listed unit's.
+  const bool onMap = w <= gScene.GetMapColumns() && h <= gScene.GetMapRows();
+  const int16_t* regions = onMap ? RegionsFor(range) : nullptr;
+  const int16_t startRegion = regions != nullptr ? regions[sy * w + sx] : -1;
   const auto mark = [&](int32_t count, const auto& xs, const auto& ys, uint8_t value) {
     for (int32_t i = 0; i < count; ++i) {
       const int32_t x = xs[static_cast<size_t>(i)], y = ys[static_cast<size_t>(i)];
@@ -136,7 +194,9 @@ int32_t CellDistanceBound(const RangeData& range, int32_t goalX, int32_t goalY) 
   mark(excluded, range.excludedX, range.excludedY, 1);
   const auto free = [&](int32_t x, int32_t y) {
     return x >= 0 && x < w && y >= 0 && y < h &&
-           ((x == sx && y == sy) || gListedUnitTiles[static_cast<size_t>(y * w + x)] == 0);
+           ((x == sx && y == sy) ||
+            (gListedUnitTiles[static_cast<size_t>(y * w + x)] == 0 &&
+             (startRegion < 0 || regions[y * w + x] == startRegion)));
   };
   int32_t byUnits = toStart;
   for (int32_t r = 0; r < toStart && byUnits == toStart; ++r) {
@@ -164,6 +224,7 @@ int32_t CellDistanceBound(const RangeData& range, int32_t goalX, int32_t goalY) 
 // A range search that fails by overflowing its frontier (it logs so) would
 // make its unit end on the goal; the first bound takes no account of that.
 int32_t ComCmd::PickUnit() {
+  gRegionTableCount = 0;
   size_t count = 0;
   for (int32_t n = 0; n < gScene.GetIconCount(); ++n) {
     if (!Ready(n)) continue;
