@@ -157,7 +157,8 @@ int32_t LeastCellDistance(const RangeData& range, int32_t goalX, int32_t goalY) 
 }
 
 // A lower bound of the same distance before the range is searched, for a
-// range that will have cells (0 where that is not sure). Its cells lie
+// range that will have cells, its start among them (0 where that is not
+// sure). Its cells lie
 // within the budget of the start when every step costs at least 1, in the
 // start's region, and never on a tile of the units it lists (opponents
 // never entered, the others crossed but never listed) other than the start.
@@ -175,6 +176,9 @@ int32_t CellDistanceBound(const RangeData& range, int32_t goalX, int32_t goalY) 
                         range.blockerCount >= 0 &&
                         (int64_t{w} * h <= kRangeMaxResults || (cheapest >= 1 && within <= kRangeMaxResults));
   if (!hasCells || goalX < 0 || goalY < 0 || goalX >= w || goalY >= h) return 0;
+  // The start is a cell unless a unit the range lists shares its tile.
+  for (int32_t i = 0; i < range.excludedCount; ++i)
+    if (range.excludedX[static_cast<size_t>(i)] == sx && range.excludedY[static_cast<size_t>(i)] == sy) return 0;
   const int32_t toStart = Manhattan(sx, sy, goalX, goalY);
   const int32_t byBudget = cheapest >= 1 ? std::max(0, toStart - range.budget) : 0;
 

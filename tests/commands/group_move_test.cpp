@@ -171,4 +171,49 @@ TEST(GroupMovePickMatchesPlainForm, RandomWorlds) {
   qt::ResetAllForTests();
 }
 
+// The same with every own unit moved as near the goal as free tiles allow
+// (the goal tile among them), now and then two on one tile.
+TEST(GroupMovePickMatchesPlainForm, UnitsPackedAroundTheGoal) {
+  int32_t picks = 0;
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    qt::ResetAllForTests();
+    fx::TableFiles tables = fx::RandomBattleTables(seed);
+    bt::LoadTables(tables);
+    fx::PlaceRandomBattleWorld(seed);
+    const int32_t w = gScene.GetMapColumns(), h = gScene.GetMapRows();
+    const int32_t gx = static_cast<int32_t>(seed * 7 % static_cast<uint32_t>(w));
+    const int32_t gy = static_cast<int32_t>(seed * 11 % static_cast<uint32_t>(h));
+    std::vector<std::vector<bool>> taken(static_cast<size_t>(h), std::vector<bool>(static_cast<size_t>(w), false));
+    for (int32_t n = 0; n < gScene.GetIconCount(); ++n) {
+      const clIcon* icon = gScene.GetIcon(n);
+      if (icon->GetCharData()->GetData(attr::kCamp) != 1)
+        taken[static_cast<size_t>(icon->GetY() / 48)][static_cast<size_t>(icon->GetX() / 48)] = true;
+    }
+    int32_t placed = 0;
+    for (int32_t n = 0; n < gScene.GetIconCount(); ++n) {
+      clIcon* icon = gScene.GetIcon(n);
+      if (icon->GetCharData()->GetData(attr::kCamp) != 1) continue;
+      // The free tile nearest the goal; every fifth unit joins the one before it.
+      bool done = false;
+      for (int32_t r = 0; r < w + h && !done; ++r)
+        for (int32_t y = 0; y < h && !done; ++y)
+          for (int32_t x = 0; x < w && !done; ++x) {
+            if (std::abs(x - gx) + std::abs(y - gy) != r || (taken[static_cast<size_t>(y)][static_cast<size_t>(x)] &&
+                                                            !(placed % 5 == 4 && r > 0)))
+              continue;
+            icon->SetPos(x * 48, y * 48);
+            taken[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
+            done = true;
+          }
+      ++placed;
+    }
+    gComCmd.SetGoal(gx, gy);
+    const int32_t plain = gComCmd.PickUnitPlain();
+    ASSERT_EQ(gComCmd.PickUnit(), plain) << "seed " << seed;
+    picks += plain >= 0 ? 1 : 0;
+  }
+  EXPECT_GT(picks, 80);
+  qt::ResetAllForTests();
+}
+
 }  // namespace
