@@ -196,7 +196,7 @@ int32_t CellDistanceBound(const RangeData& range, int32_t goalX, int32_t goalY) 
   const int32_t excluded = std::max<int32_t>(range.excludedCount, 0);
   mark(range.blockerCount, range.blockerX, range.blockerY, 1);
   mark(excluded, range.excludedX, range.excludedY, 1);
-  const auto free = [&](int32_t x, int32_t y) {
+  const auto possible = [&](int32_t x, int32_t y) {
     return x >= 0 && x < w && y >= 0 && y < h &&
            ((x == sx && y == sy) ||
             (gListedUnitTiles[static_cast<size_t>(y * w + x)] == 0 &&
@@ -206,7 +206,7 @@ int32_t CellDistanceBound(const RangeData& range, int32_t goalX, int32_t goalY) 
   for (int32_t r = 0; r < toStart && byUnits == toStart; ++r) {
     for (int32_t dx = -r; dx <= r; ++dx) {
       const int32_t dy = r - std::abs(dx);
-      if (free(goalX + dx, goalY + dy) || free(goalX + dx, goalY - dy)) {
+      if (possible(goalX + dx, goalY + dy) || possible(goalX + dx, goalY - dy)) {
         byUnits = r;
         break;
       }
