@@ -21,6 +21,7 @@
 #include "events/sceeve.h"
 #include "town/city.h"
 #include "town/save_screen.h"
+#include "town/shop_buy.h"
 
 bool RunGameStartSteps() {
   // 14-16. Names, music, movies.
@@ -45,6 +46,7 @@ bool RunGameStartSteps() {
   InstallCommandEntries();
   // The save and load screens and the battle saves over the town.
   InstallSaveScreens();
+  InstallShops();
   InstallBattleSaves();
   InstallComputerEntries();
 

@@ -57,6 +57,8 @@
 #include "town/load_screen.h"
 #include "town/newgame.h"
 #include "town/save_screen.h"
+#include "town/shop_buy.h"
+#include "town/shop_sell.h"
 #include "town/title.h"
 
 namespace qt {
@@ -93,6 +95,8 @@ void ResetAllForTests() {
   gNewGame.Reset();
   gSave.Reset();
   gLoad.Reset();
+  gShopBuy.Reset();
+  gShopSell.Reset();
   ResetTownEntries();
   gMessage.Reset();
   dt::ResetTables();

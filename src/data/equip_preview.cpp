@@ -12,6 +12,6 @@ const clIcon& clEquipPreview::Make(const clIcon& unit, int32_t item) {
     }
   }
   const int32_t slot = piece_.AddItem(item);
-  if (slot >= 0) piece_.Equip(slot);
+  if (slot >= 0 && piece_.CanEquip(slot)) piece_.Equip(slot);
   return piece_;
 }

@@ -9,8 +9,8 @@
 class clEquipPreview {
  public:
   // The unit's whole record (battle-only counters kept), its first
-  // unequipped slot dropped, the item added and equipped. The piece stays
-  // valid until the next call.
+  // unequipped slot dropped, the item added and, when the unit may wear it,
+  // equipped. The piece stays valid until the next call.
   const clIcon& Make(const clIcon& unit, int32_t item);
   const clIcon& Get() const { return piece_; }
   // Tests: back to the state of program start.
