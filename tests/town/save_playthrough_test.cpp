@@ -114,7 +114,7 @@ TEST_F(SavePlaythrough, TownSaveAndLoadQuickSlotsAndTheSuspendedBattle) {
   ASSERT_EQ(gCity.GetTownNumber(), 7);
   ASSERT_TRUE(ToOptionMenu());
   EXPECT_EQ(gCity.GetScene(), 1);
-  ASSERT_EQ(gCity.GetOptionCount(), 4);
+  ASSERT_EQ(gCity.GetOptionCount(), 9);  // two rows wait for a flag
   EXPECT_STREQ(gCity.GetOptionText(2), "存檔");
   EXPECT_STREQ(gCity.GetOptionText(3), "讀檔");
   EXPECT_EQ(gScene.GetMoney(), 500);
@@ -162,7 +162,7 @@ TEST_F(SavePlaythrough, TownSaveAndLoadQuickSlotsAndTheSuspendedBattle) {
 
   // "出發": the first battle.
   ASSERT_TRUE(ToOptionMenu());
-  for (int k = 0; k < 4 && gCityOption.GetCursor() != 0; ++k) Key(clKeyInput::kDown);
+  for (int k = 0; k < 9 && gCityOption.GetCursor() != 0; ++k) Key(clKeyInput::kDown);
   ASSERT_EQ(gCityOption.GetCursor(), 0);
   Key(13);
   // The map's opening event talks first.

@@ -131,7 +131,7 @@ void Play(bool byMouse) {
   EXPECT_TRUE(tinted);
   EXPECT_GE(messages, 3);
   EXPECT_EQ(gCity.GetScene(), 1);
-  EXPECT_EQ(gCity.GetOptionCount(), 4);  // two more options wait for a flag
+  EXPECT_EQ(gCity.GetOptionCount(), 9);  // two more options wait for a flag
   EXPECT_STREQ(gCity.GetOptionText(0), "出發");
   EXPECT_TRUE(h.Log().front().empty()) << h.Log().front();
 

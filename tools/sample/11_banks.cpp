@@ -17,6 +17,7 @@
 #include "sample_set.h"
 #include "sample/battle_window_frames.h"
 #include "sample/list_window_frames.h"
+#include "sample/shop_frames.h"
 #include "sample/town_frames.h"
 
 namespace {
@@ -336,6 +337,8 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
       sample::AddBattleWindowFrame(b, k, set);
     } else if (sample::IsListWindowFrame(k)) {
       sample::AddListWindowFrame(b, k, set);
+    } else if (sample::IsShopWindowFrame(k)) {
+      sample::AddShopWindowFrame(b, k, set);
     } else if (k < 24) {
       // Drawn at (534, 199 + 30 x row), 48 pixels of margin before the
       // view: the bar lies around the row's label.
@@ -534,6 +537,8 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
   for (int k = 0; k < 200; ++k) {
     if (k < 2 && panelSprite[k] >= 0) {
       AddFrame(b, panelSprite[k], kPanelX[k], kPanelY);
+    } else if (sample::IsShopMark(n, k)) {
+      sample::AddShopMark(b, n, k);
     } else if (n == 3 && k >= 91 && k <= 109) {
       // The third bank's frames 91-109 are the new-game screen's pictures.
       sample::AddNewGameFrame(b, k, s);

@@ -203,9 +203,9 @@ Bytes Background(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
 // Town 7 (its texts come with the message step): the village greets the
 // first protagonist, who takes a herb and a long sword to try on, and 格雷
 // joins him with his halberd, chain mail and a herb; the chief asks whether
-// to set out, and the square's
-// menu saves, loads, sends the party to battle map 1 and, after the first
-// victory, resumes the suspended battle.
+// to set out, and the square's menu saves, loads, sends the party to battle
+// map 1, after the first victory resumes the suspended battle, and opens the
+// shops and the party screens.
 const char* const kTown07 = R"(
 scene 0
  music 1
@@ -233,13 +233,18 @@ scene 1
  bg 廣場
  tint 4 16 20000000 12
 menu:
- option 6
+ option 11
   choice 出發 無
   choice 打聽消息 無
   choice 存檔 無
   choice 讀檔 無
   choice 去黑石城 第一戰勝利
   choice 繼續戰鬥 第一戰勝利
+  choice 商店 無
+  choice 賣出 無
+  choice 整理道具 無
+  choice 裝備 無
+  choice 隊伍 無
  case 1
   say 7 face 2 1
   say 8 face 0 2
@@ -259,6 +264,21 @@ menu:
  case 0
   music 2
   battle 1
+ endoption
+ case 6
+  buy 1 0 5 6 11 12 13
+ endoption
+ case 7
+  sell
+ endoption
+ case 8
+  transfer
+ endoption
+ case 9
+  equip
+ endoption
+ case 10
+  roster
  endoption
  goto menu
 )";
@@ -283,12 +303,17 @@ scene 0
  say 0 face 1 0
  setflag 序章完成 1
 menu:
- option 5
+ option 10
   choice 出發 無
   choice 休息 無
   choice 聽船長說話 無
   choice 存檔 無
   choice 讀檔 無
+  choice 商店 無
+  choice 賣出 無
+  choice 整理道具 無
+  choice 裝備 無
+  choice 隊伍 無
  case 3
   save
  endoption
@@ -306,6 +331,21 @@ menu:
  case 0
   music 2
   battle 1
+ endoption
+ case 5
+  buy 2 7 0 11 12 13 14
+ endoption
+ case 6
+  sell
+ endoption
+ case 7
+  transfer
+ endoption
+ case 8
+  equip
+ endoption
+ case 9
+  roster
  endoption
  goto menu
 )";
