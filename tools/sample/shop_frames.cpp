@@ -111,7 +111,7 @@ void BuyWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
 // the holder's name and the money.
 void SellWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
   std::vector<Pane> panes{{52, 30, 226, 332}, {20, 180, 30, 26}, {280, 180, 30, 26},
-                          {372, 104, 104, 108}, {372, 214, 200, 32}, {480, 384, 130, 32}};
+                          {372, 104, 104, 108}, {340, 214, 270, 32}, {480, 384, 130, 32}};
   std::vector<Label> labels{{"賣出", 60, 8}, {"<", 28, 184}, {">", 288, 184}, {"持有", 380, 80}, {"金錢", 480, 358}};
   ShopWindow(bank, step, font, panes, labels);
 }
@@ -128,7 +128,9 @@ void AddShopWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
   else SellWindow(bank, frame - 192, font);
 }
 
-bool IsShopMark(int bank, int frame) { return (bank == 1 && frame == 120) || (bank == 3 && frame >= 77 && frame <= 90); }
+bool IsShopMark(int bank, int frame) {
+  return (bank == 1 && frame == 120) || (bank == 3 && (frame == 25 || (frame >= 77 && frame <= 90)));
+}
 
 void AddShopMark(fx::Sf2Bank& bank, int n, int frame) {
   if (n == 1) {
@@ -136,6 +138,17 @@ void AddShopMark(fx::Sf2Bank& bank, int n, int frame) {
     Canvas c(10, 10);
     c.Disc(5, 5, 4, Rgb(30, 24, 6));
     c.Disc(5, 5, 2, Rgb(24, 18, 2));
+    Add(bank, c, 0, 0);
+    return;
+  }
+  if (frame == 25) {
+    // The shared item bag's portrait: a chest.
+    Canvas c(32, 32);
+    c.Fill(3, 8, 26, 20, Rgb(16, 9, 3));
+    c.Fill(3, 8, 26, 7, Rgb(20, 12, 4));
+    c.Border(3, 8, 26, 20, Rgb(29, 24, 8), 2);
+    c.Fill(3, 14, 26, 2, Rgb(29, 24, 8));
+    c.Fill(14, 13, 4, 6, Rgb(31, 30, 20));
     Add(bank, c, 0, 0);
     return;
   }
