@@ -4,29 +4,16 @@
 // The real engine headless on the data set the tools build.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "battle/scene.h"
-#include "data/chardata.h"
-#include "data/icon.h"
-#include "dialogue/message.h"
-#include "engine/datafile.h"
 #include "engine/engine.h"
 #include "engine/keyinput.h"
-#include "harness.h"
-#include "media_fakes.h"
 #include "town/city.h"
-#include "town/city_option.h"
-#include "town/newgame.h"
 #include "town/shop_buy.h"
 #include "town/shop_sell.h"
-#include "town/title.h"
-
-#ifndef QIR_GAME_DIR
-#define QIR_GAME_DIR ""
-#endif
+#include "town/town_screens_playthrough_fixture.h"
 
 namespace {
 
@@ -40,83 +27,16 @@ constexpr int32_t kShortSword = 0, kLeather = 5, kHerb = 11;
 constexpr int kBuyPaneX = 30, kBuyPaneY = 330, kSellPaneX = 270, kSellPaneY = 350;
 const uint16_t kPaneColour = Rgb(1, 2, 7);
 
-class TownScreensPlaythrough : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string game = QIR_GAME_DIR;
-    ASSERT_TRUE(std::filesystem::exists(game + "/City.dat")) << "the sample game is built with the tools";
-    dir_ = qt::MakeTempDir();
-    for (const auto& e : std::filesystem::directory_iterator(game))
-      std::filesystem::create_symlink(e.path(), dir_ + "/" + e.path().filename().string());
-    h_ = std::make_unique<qt::Harness>(qt::HarnessOptions{.writeData = false}, dir_);
-    const std::string logo = FindFileNoCase(dir_, "MOVE/Logo.mov");
-    ASSERT_FALSE(logo.empty());
-    media_.movies.files[logo] = fake::MovieClip{640, 480, {0x0842}};
-    ASSERT_TRUE(h_->Start());
-  }
-  void TearDown() override {
-    h_.reset();
-    qt::RemoveTree(dir_);
-  }
-  void Click(int x = 300, int y = 200) { h_->Click(x, y); }
-  void Key(int32_t vk) {
-    h_->KeyDown(vk);
-    h_->KeyUp(vk);
-  }
-  template <typename Cond>
-  bool RunUntil(Cond cond, int cap) {
-    for (int f = 0; f < cap && !cond(); ++f) h_->RunFrames(1);
-    return cond();
-  }
-  bool ToOptionMenu() {
-    for (int f = 0; f < 4000 && gEngine.GetProcess() != &gCityOption; ++f) {
-      if (gEngine.GetProcess() == &gMessage && f % 2 == 0) Click();
-      h_->RunFrames(1);
-    }
-    return gEngine.GetProcess() == &gCityOption;
-  }
-  // The option menu's cursor onto the row, by keys.
-  void ChooseRow(int32_t row) {
-    for (int k = 0; k < 16 && gCityOption.GetCursor() != row; ++k) Key(clKeyInput::kDown);
-    ASSERT_EQ(gCityOption.GetCursor(), row);
-    Key(13);
-  }
-  uint16_t Presented(int x, int y) const { return h_->LastPresented()->At(x, y); }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& l : h_->Log())
-      if (!l.empty()) lines.insert(lines.begin(), l);
-    return lines;
-  }
-  static std::vector<int32_t> HeroBag() {
-    const clIcon* hero = gCity.GetIcon(0);
-    std::vector<int32_t> items;
-    for (int32_t s = 0; s < hero->GetItemCount(); ++s) items.push_back(hero->GetItem(s));
-    return items;
-  }
-
-  std::string dir_;
-  fake::FakeMedia media_;
-  std::unique_ptr<qt::Harness> h_;
-};
-
 TEST_F(TownScreensPlaythrough, ShopsFromANewGame) {
   // Title, new game, the first protagonist, town 7's square.
-  Click();
-  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gTitle; }, 10));
-  h_->RunFrames(2);
-  Click();
-  ASSERT_EQ(gEngine.GetProcess(), &gNewGame);
-  h_->RunFrames(5);
-  Click(500, 200);
-  ASSERT_EQ(gCity.GetTownNumber(), 7);
-  ASSERT_TRUE(ToOptionMenu());
+  NewGameToTheSquare();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(gCity.GetOptionCount(), 9);
   EXPECT_STREQ(gCity.GetOptionText(4), "商店");
   EXPECT_STREQ(gCity.GetOptionText(5), "賣出");
   ASSERT_EQ(gScene.GetMoney(), 500);
   // The hero joined with the short sword and the leather armour, both worn.
-  ASSERT_EQ(HeroBag(), (std::vector<int32_t>{kShortSword, kLeather}));
+  ASSERT_EQ(MemberBag(0), (std::vector<int32_t>{kShortSword, kLeather}));
   EXPECT_NE(Presented(kBuyPaneX, kBuyPaneY), kPaneColour);
 
   // "商店": the buy shop over the town.
@@ -133,14 +53,14 @@ TEST_F(TownScreensPlaythrough, ShopsFromANewGame) {
   Key(13);
   h_->RunFrames(1);
   EXPECT_EQ(gScene.GetMoney(), 400);
-  EXPECT_EQ(HeroBag(), (std::vector<int32_t>{kShortSword, kLeather, kShortSword}));
+  EXPECT_EQ(MemberBag(0), (std::vector<int32_t>{kShortSword, kLeather, kShortSword}));
   EXPECT_EQ(gCity.GetIcon(0)->GetEquippedSlot(0), 2);
 
   // By clicks: the leather armour (row 2, 120) for the hero, worn at once;
   // then the bag's place in the holder row and a herb (row 4, 30) into it.
   Click(100, 30 + 26 * 2 + 10);
   EXPECT_EQ(gScene.GetMoney(), 280);
-  EXPECT_EQ(HeroBag(), (std::vector<int32_t>{kShortSword, kLeather, kShortSword, kLeather}));
+  EXPECT_EQ(MemberBag(0), (std::vector<int32_t>{kShortSword, kLeather, kShortSword, kLeather}));
   EXPECT_EQ(gCity.GetIcon(0)->GetEquippedSlot(1), 3);
   Click(365, 336);
   EXPECT_EQ(gShopBuy.GetHolderCursor(), 1);
@@ -168,7 +88,7 @@ TEST_F(TownScreensPlaythrough, ShopsFromANewGame) {
   Key(13);
   Key(13);
   EXPECT_EQ(gScene.GetMoney(), 310);
-  EXPECT_EQ(HeroBag(), (std::vector<int32_t>{kShortSword, kShortSword, kLeather}));
+  EXPECT_EQ(MemberBag(0), (std::vector<int32_t>{kShortSword, kShortSword, kLeather}));
   // By clicks: the bag in the holder grid, its herb (half of 30).
   Click(419, 120);
   EXPECT_EQ(gShopSell.GetHolderCursor(), 1);
