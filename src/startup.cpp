@@ -20,6 +20,7 @@
 #include "engine/music.h"
 #include "events/sceeve.h"
 #include "town/city.h"
+#include "town/party_view.h"
 #include "town/save_screen.h"
 #include "town/shop_buy.h"
 
@@ -47,6 +48,8 @@ bool RunGameStartSteps() {
   // The save and load screens and the battle saves over the town.
   InstallSaveScreens();
   InstallShops();
+  // The party screens.
+  InstallPartyScreens();
   InstallBattleSaves();
   InstallComputerEntries();
 

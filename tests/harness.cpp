@@ -55,7 +55,10 @@
 #include "town/city_option.h"
 #include "town/entry_points.h"
 #include "town/load_screen.h"
+#include "town/equip_screen.h"
+#include "town/item_transfer.h"
 #include "town/newgame.h"
+#include "town/party_view.h"
 #include "town/save_screen.h"
 #include "town/shop_buy.h"
 #include "town/shop_sell.h"
@@ -97,6 +100,9 @@ void ResetAllForTests() {
   gLoad.Reset();
   gShopBuy.Reset();
   gShopSell.Reset();
+  gItemTransfer.Reset();
+  gEquip.Reset();
+  gPartyView.Reset();
   ResetTownEntries();
   gMessage.Reset();
   dt::ResetTables();

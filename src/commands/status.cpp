@@ -96,10 +96,26 @@ bool clStatus::Open(int32_t unit) {
   clIcon* icon = unit >= 0 && unit < gScene.GetIconCount() ? gScene.GetIcon(unit) : nullptr;
   if (icon == nullptr) return false;
   unit_ = unit;
+  member_ = nullptr;
+  town_ = nullptr;
+  Begin(*icon);
+  return true;
+}
+
+bool clStatus::OpenInTown(const clIcon* member, clProcess* town) {
+  if (member == nullptr) return false;
+  unit_ = -1;
+  member_ = member;
+  town_ = town;
+  Begin(*member);
+  return true;
+}
+
+void clStatus::Begin(const clIcon& icon) {
   // A unit without a picture shows none, never the previous unit's.
   picture_.Free();
   char name[32];
-  std::snprintf(name, sizeof name, "Icon%03d.sf2", icon->GetCharData()->GetData(6));
+  std::snprintf(name, sizeof name, "Icon%03d.sf2", icon.GetCharData()->GetData(6));
   if (std::optional<Bytes> file = LoadDataFile("Icon", name)) {
     if (!picture_.Attach(std::make_shared<const Bytes>(std::move(*file)), false)) picture_.Free();
   }
@@ -108,10 +124,15 @@ bool clStatus::Open(int32_t unit) {
   open_ = 1;
   openingFrame_ = 0;
   page_ = 0;
-  return true;
+}
+
+const clIcon* clStatus::Shown() const {
+  if (member_ != nullptr) return member_;
+  return unit_ >= 0 && unit_ < gScene.GetIconCount() ? gScene.GetIcon(unit_) : nullptr;
 }
 
 void clStatus::Update() {
+  if (member_ != nullptr) return;  // no map in town
   gScene.LockInput();
   gCursor.Show(0);
   gCursor.HideRange();
@@ -120,12 +141,18 @@ void clStatus::Update() {
 
 void clStatus::EnterDrawList() {
   // Fully open, the window covers the whole view.
-  if (openingFrame_ < 3) gScene.EnterDrawList();
+  if (openingFrame_ < 3) {
+    if (member_ != nullptr) {
+      if (town_ != nullptr) town_->EnterDrawList();
+    } else {
+      gScene.EnterDrawList();
+    }
+  }
   gEngine.AddDraw(this, kDepth);
 }
 
 void clStatus::PostUpdate() {
-  gScene.PostUpdate();
+  if (member_ == nullptr) gScene.PostUpdate();
   picture_.StepInGroup(4, 1);
 }
 
@@ -180,7 +207,7 @@ void clStatus::Draw() {
   } else {
     Window(kWindowFrame, 48, 48);
   }
-  const clIcon* icon = unit_ >= 0 && unit_ < gScene.GetIconCount() ? gScene.GetIcon(unit_) : nullptr;
+  const clIcon* icon = Shown();
   if (openingFrame_ == 3 && icon != nullptr) {
     const clCharData& c = *icon->GetCharData();
     if (picture_.HasFile()) picture_.DrawFrame(&gScreen, -122, 178, -1, EffectParams{}, 0, false);

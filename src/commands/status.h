@@ -1,6 +1,7 @@
 // The unit status screen: one unit's figures on four pages (figures, items
 // and properties, skills of a non-zero type, skills of type 0), opened for a
-// clicked unit on the battle map and from the command menu. One
+// clicked unit on the battle map and from the command menu, and for a party
+// member from the town's roster. One
 // program-wide object, gStatus.
 #pragma once
 #include <cstdint>
@@ -22,6 +23,10 @@ class clStatus : public clProcess {
   // without one shows none), remembers the current screen and becomes
   // current on page 0. True when it opened.
   bool Open(int32_t unit);
+  // The town's form, for a party member: the same screen over `town` (whose
+  // draw list it enters in place of the battle scene's) with no call on the
+  // battle scene. True when it opened.
+  bool OpenInTown(const clIcon* member, clProcess* town);
 
   void Update() override;
   void EnterDrawList() override;
@@ -47,6 +52,9 @@ class clStatus : public clProcess {
 
  private:
   void Close();
+  void Begin(const clIcon& icon);
+  // The unit shown: the town's member, or the battle scene's unit.
+  const clIcon* Shown() const;
   void TurnPage(int32_t delta, int32_t sound);
   void DrawFigures(const clIcon& icon);
   void DrawItems(const clIcon& icon);
@@ -58,6 +66,9 @@ class clStatus : public clProcess {
   int32_t openingFrame_ = 0;
   int32_t page_ = 0;
   clAni picture_;
+  // The town's form: the member shown and the town beneath (null on the map).
+  const clIcon* member_ = nullptr;
+  clProcess* town_ = nullptr;
 };
 
 extern clStatus gStatus;
