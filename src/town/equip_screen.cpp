@@ -223,7 +223,7 @@ void clEquip::Draw() {
     gWbar[2].DrawFrame(&gScreen, kIconX, y, ItemData.GetData(item, itemcmd::kIcon, 0) + 2, none, 0, false);
     if (member->IsEquipped(slot)) gWbar[2].DrawFrame(&gScreen, kIconX, y, kEquippedMark, none, 0, false);
     const bool selected = focus_ == 1 && j == itemCursor_;
-    gFontSettings.textColour = selected ? kSelectedColour : kTextColour;
+    party_screens::TextStyle(selected ? kSelectedColour : kTextColour);
     DrawText(&gScreen, kNameX, y, ItemData.GetName(item));
     if (selected) {
       gWbar[2].DrawFrame(&gScreen, kBarBeforeX, y + 4, kBarBefore + c % 12, none, 0, false);

@@ -52,8 +52,14 @@ int32_t ListedCount(int32_t holder) {
   return std::max(gCity.GetIcon(holder)->GetItemCount() - 1, 0);
 }
 
+void TextStyle(int32_t colour) {
+  gFontSettings.textColour = colour;
+  gFontSettings.shadowColour = 1;
+  gFontSettings.outline = 0;
+}
+
 void DrawHolderName(int32_t holder, int32_t centreX, int32_t bagX, int32_t y) {
-  gFontSettings.textColour = kTextColour;
+  TextStyle(kTextColour);
   if (holder == kBag) {
     DrawText(&gScreen, bagX, y, "軍備庫");
     return;
@@ -364,7 +370,7 @@ void clItemTransfer::DrawPane(int32_t pane) {
     gWbar[2].DrawFrame(&gScreen, x, y, ItemData.GetData(item, itemcmd::kIcon, 0) + 2, none, 0, false);
     if (icon != nullptr && icon->IsEquipped(index + 1)) gWbar[2].DrawFrame(&gScreen, x, y, kEquippedMark, none, 0, false);
     const bool selected = choosing && index == itemCursor_[Pane(pane)];
-    gFontSettings.textColour = selected ? kSelectedColour : kTextColour;
+    party_screens::TextStyle(selected ? kSelectedColour : kTextColour);
     DrawText(&gScreen, x + 26, y, ItemData.GetName(item));
     if (selected && icon != nullptr) {
       gWbar[2].DrawFrame(&gScreen, x - 16, y + 4, kBarBefore + c % 12, none, 0, false);

@@ -28,6 +28,8 @@ int32_t ListedCount(int32_t holder);
 // The name of a member's base record, or "軍備庫", centred on x (names) or at
 // bagX (the bag).
 void DrawHolderName(int32_t holder, int32_t centreX, int32_t bagX, int32_t y);
+// Text in `colour` with the party screens' plain shadow.
+void TextStyle(int32_t colour);
 // Draws the window animation step: opening raises it to 3, closing lowers
 // it and hands the play to `back` at 0 (false then: nothing more to draw).
 bool StepWindow(int32_t& step, uint8_t state, clProcess* back);

@@ -122,7 +122,7 @@ void clPartyView::Draw() {
   }
   if (cursor_ >= 0 && cursor_ < n) {
     const char* name = gNameData.GetName(gCity.GetIcon(cursor_)->GetCharData()->GetData(attr::kBaseId));
-    gFontSettings.textColour = kTextColour;
+    party_screens::TextStyle(kTextColour);
     DrawText(&gScreen, 368 - 6 * static_cast<int32_t>(std::strlen(name)), 354, name);
     if (windowStep_ == 3) {
       const Place p = kTable[static_cast<size_t>(cursor_)];

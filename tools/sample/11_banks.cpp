@@ -18,6 +18,7 @@
 #include "sample/battle_window_frames.h"
 #include "sample/list_window_frames.h"
 #include "sample/shop_frames.h"
+#include "sample/party_screen_frames.h"
 #include "sample/town_frames.h"
 
 namespace {
@@ -339,6 +340,8 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
       sample::AddListWindowFrame(b, k, set);
     } else if (sample::IsShopWindowFrame(k)) {
       sample::AddShopWindowFrame(b, k, set);
+    } else if (sample::IsPartyScreenFrame(k)) {
+      sample::AddPartyScreenFrame(b, k, set);
     } else if (k < 24) {
       // Drawn at (534, 199 + 30 x row), 48 pixels of margin before the
       // view: the bar lies around the row's label.

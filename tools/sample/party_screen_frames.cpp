@@ -1,0 +1,165 @@
+// The party screens' windows, written with the sample font. Frames are drawn
+// at the view's origin (work image less one 48-pixel tile) and carry their
+// own offsets, so every place below is a view pixel.
+#include "party_screen_frames.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "canvas.h"
+#include "fixtures/font_builder.h"
+
+namespace {
+
+using fx::Bytes;
+using sample::Canvas;
+using sample::Rgb;
+
+const Bytes* Font(const sample::SampleSet& s) {
+  const auto it = s.archives.find("Data");
+  if (it == s.archives.end()) return nullptr;
+  for (const fx::ArchiveMember& m : it->second)
+    if (m.name == "WORD.FNT") return &m.data;
+  return nullptr;
+}
+
+// Big5 text in the sample font's 24-pixel cells (half-width glyphs 14 wide).
+void Write(Canvas& c, const Bytes* font, int x, int y, const std::string& text, uint16_t colour) {
+  if (font == nullptr) return;
+  int pen = x;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    int glyph = lead, width = 14;
+    if (lead >= 0xA1 && i + 1 < text.size()) {
+      glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
+      width = 24;
+      i += 2;
+    } else {
+      i += 1;
+    }
+    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
+    if (base + fx::kGlyphBytes <= font->size()) {
+      for (int row = 0; row < fx::kGlyphRows; ++row)
+        for (int col = 0; col < width; ++col)
+          if ((*font)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8))) c.Put(pen + col, y + row, colour);
+    }
+    pen += width;
+  }
+}
+
+void Add(fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
+  Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
+  for (int py = 0; py < c.h; ++py)
+    for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
+  fx::Sf2Frame f;
+  f.parts.push_back({.sprite = bank.AddPicture(padded.w, padded.h, padded.px), .x = x, .y = y});
+  bank.AddFrame(f);
+}
+
+const uint16_t kDark = Rgb(2, 4, 12), kGold = Rgb(29, 26, 18), kLabel = Rgb(24, 24, 28), kPane = Rgb(4, 7, 16),
+               kCell = Rgb(10, 10, 14), kSlot = Rgb(6, 6, 10);
+
+struct Box {
+  int x, y, w, h;  // view pixels
+};
+
+// The window of a screen: a panel of w x h at (x, y) in the view that grows
+// from its middle over steps 0-2; the open step carries the boxes, grid
+// cells and labels.
+void Window(fx::Sf2Bank& bank, int step, int x, int y, int w, int h, const Bytes* font, const std::vector<Box>& panes,
+            const std::vector<Box>& cells, const std::vector<std::pair<std::string, std::pair<int, int>>>& labels) {
+  const int sw = w * (step + 1) / 4, sh = h * (step + 1) / 4;
+  Canvas c(sw, sh, kDark);
+  c.Border(kGold, 2);
+  if (step == 3) {
+    for (const Box& b : panes) {
+      c.Fill(b.x - x, b.y - y, b.w, b.h, kPane);
+      c.Border(b.x - x, b.y - y, b.w, b.h, kGold, 1);
+    }
+    for (const Box& b : cells) c.Border(b.x - x, b.y - y, b.w, b.h, kCell, 1);
+    for (const auto& [text, at] : labels) Write(c, font, at.first - x, at.second - y, text, kLabel);
+  }
+  Add(bank, c, x + (w - sw) / 2, y + (h - sh) / 2);
+}
+
+// Grid cells of 32 pixels, three to a row, from (x, y).
+void GridCells(std::vector<Box>& out, int x, int y, int rows) {
+  for (int r = 0; r < rows; ++r)
+    for (int k = 0; k < 3; ++k) out.push_back({x + 32 * k, y + 32 * r, 32, 32});
+}
+
+// The transfer: the upper pane's holder grid (view 58-154 x 49-145) and
+// items (two columns from x 197 and 382, rows 27 apart from y 38) with the
+// bag's scroll arrows at x 370 above and below; the lower pane mirrored:
+// items from (82, 279), holder grid from (482, 287), arrows at x 246.
+void TransferWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
+  std::vector<Box> cells;
+  GridCells(cells, 58, 49, 3);
+  GridCells(cells, 482, 287, 3);
+  cells.push_back({364, 13, 26, 17});
+  cells.push_back({366, 206, 24, 19});
+  cells.push_back({241, 251, 29, 19});
+  cells.push_back({241, 448, 29, 22});
+  Window(bank, step, 16, 8, 608, 464, font,
+         {{52, 43, 108, 108}, {190, 34, 374, 166}, {52, 155, 108, 30}, {76, 274, 360, 166}, {476, 281, 108, 108},
+          {476, 393, 108, 30}},
+         cells, {{"整理道具", {200, 430}}});
+}
+
+// The equipment screen: the items (rows 25 apart from view y 45, x 115-276),
+// the holder grid from (377, 110), the member's name under it, and the
+// labels of the value table (current values from x 105-283 and 432,
+// previews and resistances beside them).
+void EquipWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
+  std::vector<Box> cells;
+  GridCells(cells, 377, 110, 3);
+  Window(bank, step, 8, 8, 624, 464, font, {{100, 38, 236, 312}, {371, 104, 106, 108}, {371, 216, 106, 30}},
+         cells,
+         {{"裝備", {380, 40}},
+          {"HP", {20, 372}},
+          {"MP", {20, 394}},
+          {"AT", {40, 415}},
+          {"DF", {40, 439}},
+          {"MG", {190, 370}},
+          {"RS", {196, 392}},
+          {"HT", {196, 414}},
+          {"EV", {196, 436}},
+          {"MV", {346, 370}},
+          {"R1", {360, 393}},
+          {"R2", {360, 414}},
+          {"R3", {360, 436}},
+          {"R4", {530, 371}},
+          {"R5", {530, 393}}});
+}
+
+// The roster: a frame on each of the fifteen places where the portraits land
+// when open, and the name plate under the middle (names end at view x 320).
+void RosterWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
+  static constexpr int kPlaces[15][2] = {{279, 149}, {189, 94}, {369, 94}, {100, 41}, {458, 41},
+                                         {135, 214}, {423, 214}, {110, 333}, {448, 333}, {9, 7},
+                                         {550, 7},   {18, 170},  {540, 170}, {14, 382}, {545, 382}};
+  std::vector<Box> cells;
+  for (const auto& p : kPlaces) cells.push_back({p[0] - 4, p[1] - 4, 40, 40});
+  Window(bank, step, 0, 0, 640, 480, font, {{200, 300, 240, 36}}, cells, {{"隊伍", {296, 440}}});
+}
+
+}  // namespace
+
+namespace sample {
+
+bool IsPartyScreenFrame(int frame) { return (frame >= 196 && frame <= 203) || (frame >= 208 && frame <= 211); }
+
+void AddPartyScreenFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
+  const Bytes* font = Font(s);
+  if (frame >= 196 && frame <= 199) {
+    EquipWindow(bank, frame - 196, font);
+  } else if (frame >= 200 && frame <= 203) {
+    TransferWindow(bank, frame - 200, font);
+  } else {
+    RosterWindow(bank, frame - 208, font);
+  }
+}
+
+}  // namespace sample
