@@ -15,16 +15,19 @@
 #include "town/entry_points.h"
 #include "town/equip_screen.h"
 #include "town/item_transfer_test_support.h"
+#include "town/town_party_support.h"
 
 namespace {
 
 constexpr int32_t kKeyUp = clKeyInput::kUp, kKeyDown = clKeyInput::kDown, kKeyLeft = clKeyInput::kLeft,
                   kKeyRight = clKeyInput::kRight, kKeyEnter = 13, kKeyEscape = clKeyInput::kEscape;
 
-using pt::kClub;
 using pt::kHerb;
 using pt::kMail;
+using pt::kRing;
+using pt::kStick;
 using pt::kSword;
+using tt::PutParty;
 using Sounds = std::vector<int32_t>;
 
 class EquipScreen : public pt::PartyScreenTest {
@@ -45,9 +48,7 @@ class EquipScreen : public pt::PartyScreenTest {
 };
 
 TEST_F(EquipScreen, HoldersAreTheMembersThatCarryItemsWithoutTheBag) {
-  Join(1);
-  Join(0);
-  Join(0);
+  PutParty({{1}, {0}, {0}});
   gEquip.SetCursors(1, 4, 1);
   OpenOverTown();
   EXPECT_EQ(gEquip.GetHolderCount(), 2);
@@ -60,7 +61,8 @@ TEST_F(EquipScreen, HoldersAreTheMembersThatCarryItemsWithoutTheBag) {
 }
 
 TEST_F(EquipScreen, AClickEquipsOrTakesOffWhatTheMemberMayWearElseSoundsTheRefusal) {
-  clIcon* m = Join(0, {kMail, kSword, kHerb, kClub, kMail});
+  PutParty({{0, {kRing, kSword, kHerb, kStick, kRing, kMail}}});
+  const clIcon* m = gCity.GetIcon(0);
   OpenOverTown();
   struct Case {
     int32_t cursor;
@@ -71,9 +73,11 @@ TEST_F(EquipScreen, AClickEquipsOrTakesOffWhatTheMemberMayWearElseSoundsTheRefus
       {0, 1, -1, 11},   // the sword on
       {0, -1, -1, 11},  // and off again
       {1, -1, -1, 8},   // the herb is no equipment
-      {3, -1, -1, 8},   // mail of a kind the member may not wear
+      {3, -1, -1, 8},   // a ring no base record wears
       {0, 1, -1, 11},   // the sword on
-      {2, 3, -1, 11},   // the club takes the weapon's place
+      {2, 3, -1, 11},   // the stick takes the weapon's place
+      {4, 3, 5, 11},    // the mail beside it
+      {4, 3, -1, 11},   // and off
   };
   for (const Case& c : cases) {
     gEquip.SetCursors(0, c.cursor, 1);
@@ -87,7 +91,8 @@ TEST_F(EquipScreen, AClickEquipsOrTakesOffWhatTheMemberMayWearElseSoundsTheRefus
 }
 
 TEST_F(EquipScreen, AMemberListingNothingOnlyRefuses) {
-  clIcon* m = Join(0, {kSword}, {0});  // its only item is slot 0, never listed
+  PutParty({{0, {kSword}, {0}}});  // its only item is slot 0, never listed
+  const clIcon* m = gCity.GetIcon(0);
   OpenOverTown();
   Press(kKeyEnter);
   EXPECT_EQ(gEquip.GetFocus(), 0);  // a bag of one item does not open the list
@@ -101,8 +106,7 @@ TEST_F(EquipScreen, AMemberListingNothingOnlyRefuses) {
 
 // Four holders (and a member who carries nothing): cells of 32 from (377, 110).
 TEST_F(EquipScreen, HolderGridClicks) {
-  for (int32_t i = 0; i < 4; ++i) Join(0, {kMail});
-  Join(1);
+  PutParty({{0, {kRing}}, {0, {kRing}}, {0, {kRing}}, {0, {kRing}}, {1}});
   OpenOverTown();
   struct Click {
     int32_t x, y, index;  // -1: nothing happens
@@ -128,7 +132,7 @@ TEST_F(EquipScreen, HolderGridClicks) {
 }
 
 TEST_F(EquipScreen, HolderKeysStepByOneAndThree) {
-  for (int32_t i = 0; i < 7; ++i) Join(0, {kMail, kSword});
+  PutParty(std::vector<tt::PartyMember>(7, {0, {kRing, kSword}}));
   OpenOverTown();
   struct Step {
     int32_t vk, want, sound;
@@ -146,7 +150,7 @@ TEST_F(EquipScreen, HolderKeysStepByOneAndThree) {
 }
 
 TEST_F(EquipScreen, ItemKeysWrapOverTheListedItems) {
-  Join(0, {kMail, kSword, kHerb, kClub});
+  PutParty({{0, {kRing, kSword, kHerb, kStick}}});
   OpenOverTown();
   gEquip.SetCursors(0, 0, 1);
   struct Step {
@@ -161,8 +165,7 @@ TEST_F(EquipScreen, ItemKeysWrapOverTheListedItems) {
 }
 
 TEST_F(EquipScreen, TheMouseChoosesRowsAndHolders) {
-  Join(0, {kMail, kSword, kHerb, kClub});
-  Join(0, {kMail, kSword});
+  PutParty({{0, {kRing, kSword, kHerb, kStick}}, {0, {kRing, kSword}}});
   OpenOverTown();
   gEquip.SetCursors(0, 0, 1);
   struct Move {
@@ -190,7 +193,8 @@ TEST_F(EquipScreen, TheMouseChoosesRowsAndHolders) {
 }
 
 TEST_F(EquipScreen, TheItemCursorIsKeptBetweenOpenings) {
-  clIcon* m = Join(0, {kMail, kSword, kHerb, kClub});
+  PutParty({{0, {kRing, kSword, kHerb, kStick}}});
+  clIcon* m = gCity.GetIcon(0);
   OpenOverTown();
   Press(kKeyEnter);
   EXPECT_EQ(gEquip.GetFocus(), 1);
@@ -218,7 +222,7 @@ TEST_F(EquipScreen, TheItemCursorIsKeptBetweenOpenings) {
 }
 
 TEST_F(EquipScreen, WithNobodyWhoCarriesItemsItOnlyCancels) {
-  Join(1);
+  PutParty({{1}});
   OpenOverTown();
   EXPECT_EQ(gEquip.GetHolderCount(), 0);
   for (int32_t vk : {kKeyEnter, kKeyDown, kKeyRight}) Press(vk);
@@ -233,67 +237,62 @@ TEST_F(EquipScreen, WithNobodyWhoCarriesItemsItOnlyCancels) {
 }
 
 // The figures: the member's own from digit set 76, the preview beside them
-// from 121 (higher), 76 (equal) or 86 (lower). The preview's figures are the
-// member's once it wears the item.
+// from 121 (higher), 76 (equal) or 86 (lower). Base record 0: attack 40 (50
+// with the sword's +25 %, 32 with the stick's -20 %), max HP 100.
 TEST_F(EquipScreen, ThePreviewShowsTheFiguresWithTheItemEquipped) {
-  clIcon* m = Join(0, {kMail, kSword, kHerb, kClub});
+  PutParty({{0, {kRing, kSword, kHerb, kStick}}});
   OpenOverTown();
   gEquip.SetCursors(0, 0, 1);  // the sword, not worn
   gScreen.Clear(0);
   h_->RunFrames(1);
-  const auto hp = ReadNumber(105, 424, 5), attack = ReadNumber(129, 467, 4);
-  EXPECT_EQ(hp, std::make_pair(76, m->GetCharData()->GetData(attr::kMaxHP)));
-  EXPECT_EQ(attack.first, 76);
-  const auto previewHp = ReadNumber(160, 424, 5), previewAttack = ReadNumber(174, 467, 4);
-  EXPECT_EQ(previewHp, std::make_pair(76, hp.second));
-  EXPECT_EQ(previewAttack.first, 121);
-  EXPECT_GT(previewAttack.second, attack.second);
+  EXPECT_EQ(tt::ReadNumber(105, 424, 5), (tt::Number{100, 76}));
+  EXPECT_EQ(tt::ReadNumber(129, 467, 4), (tt::Number{40, 76}));
+  EXPECT_EQ(tt::ReadNumber(160, 424, 5), (tt::Number{100, 76}));
+  EXPECT_EQ(tt::ReadNumber(174, 467, 4), (tt::Number{50, 121}));
   // Resistances show only in the preview.
-  EXPECT_NE(ReadNumber(444, 445, 3).first, -1);
+  EXPECT_NE(tt::ReadNumber(444, 445, 3).set, -1);
   // Worn, the sword's figures are the member's.
   Tap(0, 0);
-  ASSERT_EQ(m->GetEquippedSlot(0), 1);
+  ASSERT_EQ(tt::EquippedSlot(0, 0), 1);
   gScreen.Clear(0);
   h_->RunFrames(1);
-  EXPECT_EQ(ReadNumber(129, 467, 4), std::make_pair(76, previewAttack.second));
-  // The sword worn: the club's preview is lower.
+  EXPECT_EQ(tt::ReadNumber(129, 467, 4), (tt::Number{50, 76}));
+  // The sword worn: the stick's preview is lower.
   gEquip.SetCursors(0, 2, 1);
   gScreen.Clear(0);
   h_->RunFrames(1);
-  EXPECT_EQ(ReadNumber(174, 467, 4).first, 86);
-  EXPECT_LT(ReadNumber(174, 467, 4).second, previewAttack.second);
+  EXPECT_EQ(tt::ReadNumber(174, 467, 4), (tt::Number{32, 86}));
   // No preview for the herb, nor in holder focus.
   for (int32_t focus : {1, 0}) {
     gEquip.SetCursors(0, 1, focus);
     gScreen.Clear(0);
     h_->RunFrames(1);
-    EXPECT_EQ(ReadNumber(174, 467, 4).first, -1) << focus;
-    EXPECT_EQ(ReadNumber(444, 445, 3).first, -1) << focus;
-    EXPECT_EQ(ReadNumber(129, 467, 4), std::make_pair(76, previewAttack.second)) << focus;
+    EXPECT_EQ(tt::ReadNumber(174, 467, 4).set, -1) << focus;
+    EXPECT_EQ(tt::ReadNumber(444, 445, 3).set, -1) << focus;
+    EXPECT_EQ(tt::ReadNumber(129, 467, 4), (tt::Number{50, 76})) << focus;
   }
 }
 
 TEST_F(EquipScreen, DrawsHoldersNameItemsAndCursor) {
-  Join(0, {kMail, kSword, kClub}, {1});
-  Join(0);
+  PutParty({{0, {kRing, kSword, kStick}, {1}}, {0}});
   OpenOverTown();
   gScreen.Clear(0);
   h_->RunFrames(1);
-  EXPECT_EQ(Pixel(48, 48), pt::WindowColour(199));
-  EXPECT_EQ(Pixel(425, 158), pt::PictureColour(22));
-  EXPECT_EQ(Pixel(457, 158), pt::PictureColour(22));
+  EXPECT_EQ(tt::WindowFrameAt(48, 48), 199);
+  EXPECT_EQ(tt::MarkFrameAt(425, 158), 22);
+  EXPECT_EQ(tt::MarkFrameAt(457, 158), 22);
   EXPECT_TRUE(Text(471 - 12, 267, "甲"));
-  EXPECT_EQ(Pixel(170, 93), pt::PictureColour(18));  // the worn sword
-  EXPECT_EQ(Pixel(170, 118), pt::PictureColour(5));  // the club's icon
-  EXPECT_TRUE(Text(196, 93, "短劍"));
+  EXPECT_EQ(tt::MarkFrameAt(170, 93), 18);  // the worn sword
+  EXPECT_EQ(tt::MarkFrameAt(170, 118), 9);  // the stick's icon
+  EXPECT_TRUE(Text(196, 93, "長劍"));
   EXPECT_TRUE(Text(196, 118, "木棒"));
   gEquip.SetCursors(0, 1, 1);
   gScreen.Clear(0);
   h_->RunFrames(1);
   const int32_t c = gFrameCount;
   EXPECT_TRUE(Text(196, 118, "木棒", 32767));
-  EXPECT_EQ(Pixel(154, 122), pt::PictureColour(29 + c % 12));
-  EXPECT_EQ(Pixel(318, 122), pt::PictureColour(41 + c % 12));
+  EXPECT_EQ(tt::MarkFrameAt(154, 122), 29 + c % 12);
+  EXPECT_EQ(tt::MarkFrameAt(318, 122), 41 + c % 12);
 }
 
 }  // namespace

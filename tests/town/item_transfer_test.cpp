@@ -15,6 +15,7 @@
 #include "town/entry_points.h"
 #include "town/item_transfer.h"
 #include "town/item_transfer_test_support.h"
+#include "town/town_party_support.h"
 
 namespace {
 
@@ -22,10 +23,11 @@ constexpr int32_t kKeyUp = clKeyInput::kUp, kKeyDown = clKeyInput::kDown, kKeyLe
                   kKeyRight = clKeyInput::kRight, kKeyEnter = 13, kKeySpace = clKeyInput::kSpace,
                   kKeyEnd = clKeyInput::kEnd, kKeyEscape = clKeyInput::kEscape;
 
-using pt::kClub;
 using pt::kHerb;
-using pt::kMail;
+using pt::kRing;
+using pt::kStick;
 using pt::kSword;
+using tt::PutParty;
 using Sounds = std::vector<int32_t>;
 using Items = std::vector<int32_t>;
 
@@ -41,9 +43,7 @@ class ItemTransfer : public pt::PartyScreenTest {
 };
 
 TEST_F(ItemTransfer, HoldersAreTheMembersThatCarryItemsThenTheBag) {
-  Join(0);
-  Join(1);  // carries no items
-  Join(0);
+  PutParty({{0}, {1}, {0}});  // member 1 carries no items
   gItemTransfer.SetCursors(1, 5, 2, 7, 3);
   gItemTransfer.SetScrollTop(4);
   OpenOverTown();
@@ -63,7 +63,7 @@ TEST_F(ItemTransfer, HoldersAreTheMembersThatCarryItemsThenTheBag) {
 }
 
 TEST_F(ItemTransfer, AtMostThirtyOneMembersAndTheBag) {
-  for (int32_t i = 0; i < 40; ++i) Join(0);
+  PutParty(Plain(40, true));
   OpenOverTown();
   EXPECT_EQ(gItemTransfer.GetHolderCount(), 32);
   EXPECT_EQ(gItemTransfer.GetHolder(30), 30);
@@ -72,7 +72,7 @@ TEST_F(ItemTransfer, AtMostThirtyOneMembersAndTheBag) {
 }
 
 // One move: pane 0 shows holder `from` with its item cursor on `cursor`,
-// pane 1 holder `to`; a member's slot 0 holds the mail, never listed.
+// pane 1 holder `to`; a member's slot 0 holds the ring, never listed.
 struct MoveCase {
   const char* what;
   int32_t from, to, cursor;  // holder indices: 0 and 1 members, 2 the bag
@@ -85,40 +85,39 @@ struct MoveCase {
 
 TEST_F(ItemTransfer, MovesTheChosenItemToTheOtherPane) {
   const MoveCase cases[] = {
-      {"member to member", 0, 1, 1, {kSword, kClub, kHerb}, {kSword}, 0, {kSword, kHerb}, {kSword, kClub}, 0, 2, 1},
-      {"the last listed of three: cursor pulled back", 0, 1, 2, {kSword, kClub, kHerb}, {}, 0, {kSword, kClub},
+      {"member to member", 0, 1, 1, {kSword, kStick, kHerb}, {kSword}, 0, {kSword, kHerb}, {kSword, kStick}, 0, 2, 1},
+      {"the last listed of three: cursor pulled back", 0, 1, 2, {kSword, kStick, kHerb}, {}, 0, {kSword, kStick},
        {kHerb}, 0, 2, 1},
-      {"member to the bag", 0, 2, 0, {kClub, kSword}, {}, 5, {kSword}, {}, 6, 2, 0},
+      {"member to the bag", 0, 2, 0, {kStick, kSword}, {}, 5, {kSword}, {}, 6, 2, 0},
       {"the bag to a member", 2, 0, 3, {}, {}, 5, {kHerb}, {}, 4, 2, 3},
-      {"the last item: back to holder choice, cursor 0", 0, 1, 0, {kClub}, {kSword}, 0, {}, {kSword, kClub}, 0, 0,
+      {"the last item: back to holder choice, cursor 0", 0, 1, 0, {kStick}, {kSword}, 0, {}, {kSword, kStick}, 0, 0,
        0},
-      {"a member listing 11 refuses", 0, 1, 0, {kClub}, Items(11, kHerb), 0, {kClub}, Items(11, kHerb), 0, 2, 0},
-      {"a member listing 10 takes it", 0, 1, 0, {kClub}, Items(10, kHerb), 0, {}, [] {
+      {"a member listing 11 refuses", 0, 1, 0, {kStick}, Items(11, kHerb), 0, {kStick}, Items(11, kHerb), 0, 2, 0},
+      {"a member listing 10 takes it", 0, 1, 0, {kStick}, Items(10, kHerb), 0, {}, [] {
          Items i(10, kHerb);
-         i.push_back(kClub);
+         i.push_back(kStick);
          return i;
        }(), 0, 0, 0},
-      {"the bag refuses at 128", 0, 2, 0, {kClub}, {}, 128, {kClub}, {}, 128, 2, 0},
-      {"the bag takes its 128th", 0, 2, 0, {kClub}, {}, 127, {}, {}, 128, 0, 0},
+      {"the bag refuses at 128", 0, 2, 0, {kStick}, {}, 128, {kStick}, {}, 128, 2, 0},
+      {"the bag takes its 128th", 0, 2, 0, {kStick}, {}, 127, {}, {}, 128, 0, 0},
       {"an empty bag lists nothing to move", 2, 0, 0, {}, {}, 0, {}, {}, 0, 2, 0},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.what);
     Restart();
-    Items bag0{kMail}, bag1{kMail};
+    Items bag0{kRing}, bag1{kRing};
     bag0.insert(bag0.end(), c.member0.begin(), c.member0.end());
     bag1.insert(bag1.end(), c.member1.begin(), c.member1.end());
-    clIcon* m0 = Join(0, bag0);
-    clIcon* m1 = Join(0, bag1);
-    FillBag(c.bagCount, kHerb);
+    PutParty({{0, bag0}, {0, bag1}});
+    tt::FillStorage(c.bagCount, {kHerb});
     OpenOverTown();
     gItemTransfer.SetCursors(c.from, c.cursor, c.to, 0, 2);
     gItemTransfer.MoveItem();
-    Items want0{kMail}, want1{kMail};
+    Items want0{kRing}, want1{kRing};
     want0.insert(want0.end(), c.wantMember0.begin(), c.wantMember0.end());
     want1.insert(want1.end(), c.wantMember1.begin(), c.wantMember1.end());
-    EXPECT_EQ(MemberItems(m0), want0);
-    EXPECT_EQ(MemberItems(m1), want1);
+    EXPECT_EQ(tt::BagOf(0), want0);
+    EXPECT_EQ(tt::BagOf(1), want1);
     EXPECT_EQ(gScene.GetBagCount(), c.wantBagCount);
     EXPECT_EQ(gItemTransfer.GetMode(), c.wantMode);
     EXPECT_EQ(gItemTransfer.GetItemCursor(0), c.wantCursor);
@@ -127,26 +126,26 @@ TEST_F(ItemTransfer, MovesTheChosenItemToTheOtherPane) {
 }
 
 TEST_F(ItemTransfer, OneHolderOnBothPanesTakesTheItemOutAndAppendsIt) {
-  clIcon* m = Join(0, {kMail, kSword, kClub, kHerb}, {1});
-  FillBag(3, kHerb);
-  gScene.AddBagItem(kClub);
+  PutParty({{0, {kRing, kSword, kStick, kHerb}, {1}}});
+  tt::FillStorage({kHerb, kHerb, kHerb, kStick});
+  const clIcon* m = gCity.GetIcon(0);
   OpenOverTown();
   // The member: slot 1 (the equipped sword) goes to the end, unequipped.
   gItemTransfer.SetCursors(0, 0, 0, 0, 2);
   gItemTransfer.MoveItem();
-  EXPECT_EQ(MemberItems(m), (Items{kMail, kClub, kHerb, kSword}));
+  EXPECT_EQ(tt::BagOf(0), (Items{kRing, kStick, kHerb, kSword}));
   EXPECT_FALSE(m->IsEquipped(3));
   EXPECT_EQ(m->GetEquippedSlot(0), -1);
   // The bag, from the lower pane: entry 0 goes to the end.
   gItemTransfer.SetCursors(1, 0, 1, 0, 3);
   gItemTransfer.MoveItem();
-  EXPECT_EQ(Bag(), (Items{kHerb, kHerb, kClub, kHerb}));
+  EXPECT_EQ(tt::StorageItems(), (Items{kHerb, kHerb, kStick, kHerb}));
   EXPECT_EQ(gItemTransfer.GetMode(), 3);
 }
 
 // Pane 0 with 7 holders (6 members and the bag): the grid is three wide.
 TEST_F(ItemTransfer, HolderKeysStepByOneAndThreeInsideTheList) {
-  for (int32_t i = 0; i < 6; ++i) Join(0, {kMail, kSword});
+  PutParty(std::vector<tt::PartyMember>(6, {0, {kRing, kSword}}));
   OpenOverTown();
   struct Step {
     int32_t vk, want, sound;  // sound -1: none
@@ -167,7 +166,7 @@ TEST_F(ItemTransfer, HolderKeysStepByOneAndThreeInsideTheList) {
 
 // Five listed items, two to a row: 0 1 / 2 3 / 4.
 TEST_F(ItemTransfer, ItemKeysMoveInRowsOfTwoInsideTheList) {
-  Join(0, {kMail, kSword, kClub, kHerb, kSword, kClub});
+  PutParty({{0, {kRing, kSword, kStick, kHerb, kSword, kStick}}});
   OpenOverTown();
   gItemTransfer.SetCursors(0, 0, 1, 0, 2);
   struct Step {
@@ -185,8 +184,8 @@ TEST_F(ItemTransfer, ItemKeysMoveInRowsOfTwoInsideTheList) {
 }
 
 TEST_F(ItemTransfer, EnterChoosesAnItemOrMovesIt) {
-  clIcon* a = Join(0, {kMail, kSword});
-  Join(0, {kMail});
+  PutParty({{0, {kRing, kSword}}, {0, {kRing}}});
+  const clIcon* a = gCity.GetIcon(0);
   OpenOverTown();
   // Pane 1 (member 1) lists nothing: Enter stays in holder choice.
   gItemTransfer.SetCursors(0, 0, 1, 0, 1);
@@ -206,7 +205,7 @@ TEST_F(ItemTransfer, EnterChoosesAnItemOrMovesIt) {
 }
 
 TEST_F(ItemTransfer, SpaceSwitchesPanesKeepingItemChoice) {
-  Join(0, {kMail, kSword, kClub});
+  PutParty({{0, {kRing, kSword, kStick}}});
   OpenOverTown();
   gItemTransfer.SetCursors(0, 1, 0, 0, 2);
   Press(kKeySpace);
@@ -223,7 +222,7 @@ TEST_F(ItemTransfer, SpaceSwitchesPanesKeepingItemChoice) {
 // The bag of 30 entries in pane 0: the scroll top follows the cursor two at a
 // time, keeping it among the 12 shown.
 TEST_F(ItemTransfer, TheBagsScrollTopFollowsTheCursorByTwo) {
-  FillBag(30, kHerb);
+  tt::FillStorage(30, {kHerb});
   OpenOverTown();
   gItemTransfer.SetCursors(0, 9, 0, 0, 2);
   struct Step {
@@ -246,7 +245,7 @@ TEST_F(ItemTransfer, TheBagsScrollTopFollowsTheCursorByTwo) {
 
 // 8 members and the bag: a 3 x 3 grid in both panes.
 TEST_F(ItemTransfer, HolderGridClicks) {
-  for (int32_t i = 0; i < 8; ++i) Join(0, {kMail, kSword});
+  PutParty(std::vector<tt::PartyMember>(8, {0, {kRing, kSword}}));
   OpenOverTown();
   struct Click {
     int32_t x, y;
@@ -274,7 +273,7 @@ TEST_F(ItemTransfer, HolderGridClicks) {
 }
 
 TEST_F(ItemTransfer, AClickBeyondTheHoldersEndsThere) {
-  Join(0, {kMail, kSword});  // holders: member 0 and the bag
+  PutParty({{0, {kRing, kSword}}});  // holders: member 0 and the bag
   OpenOverTown();
   gItemTransfer.SetCursors(1, 3, 0, 0, 2);
   Tap(123, 50);  // index 2
@@ -285,8 +284,8 @@ TEST_F(ItemTransfer, AClickBeyondTheHoldersEndsThere) {
 
 // Pane 0 the bag of 20, pane 1 the bag as well (scroll top shared).
 TEST_F(ItemTransfer, TheBagsScrollArrows) {
-  Join(0, {kMail});
-  FillBag(20, kHerb);
+  PutParty({{0, {kRing}}});
+  tt::FillStorage(20, {kHerb});
   OpenOverTown();
   struct Click {
     int32_t x, y;
@@ -322,7 +321,8 @@ TEST_F(ItemTransfer, TheBagsScrollArrows) {
 }
 
 TEST_F(ItemTransfer, ClicksInTheItemAreasMoveTheChosenItem) {
-  clIcon* m = Join(0, {kMail, kSword, kClub});
+  PutParty({{0, {kRing, kSword, kStick}}});
+  const clIcon* m = gCity.GetIcon(0);
   OpenOverTown();
   struct Click {
     int32_t x, y;
@@ -347,8 +347,8 @@ TEST_F(ItemTransfer, ClicksInTheItemAreasMoveTheChosenItem) {
 }
 
 TEST_F(ItemTransfer, TheMouseOverAnItemChoosesIt) {
-  Join(0, {kMail, kSword, kClub, kHerb, kSword});  // four listed
-  FillBag(20, kHerb);
+  PutParty({{0, {kRing, kSword, kStick, kHerb, kSword}}});  // four listed
+  tt::FillStorage(20, {kHerb});
   OpenOverTown();
   struct Move {
     int32_t x, y;
@@ -379,7 +379,7 @@ TEST_F(ItemTransfer, TheMouseOverAnItemChoosesIt) {
 }
 
 TEST_F(ItemTransfer, RightClicksLeaveItemChoiceThenCloseInFourStepsBackToTheTown) {
-  Join(0, {kMail, kSword});
+  PutParty({{0, {kRing, kSword}}});
   Load("scene 0\n transfer\n setflag 雲霧 1\nidle:\n save\n goto idle\n");
   h_->RunFrames(1);
   ASSERT_EQ(gEngine.GetProcess(), &gItemTransfer);
@@ -407,40 +407,41 @@ TEST_F(ItemTransfer, RightClicksLeaveItemChoiceThenCloseInFourStepsBackToTheTown
 }
 
 TEST_F(ItemTransfer, DrawsTheWindowHoldersAndItems) {
-  Join(0, {kMail, kSword, kClub}, {1});
-  FillBag(14, kHerb);
+  PutParty({{0, {kRing, kSword, kStick}, {1}}});
+  tt::FillStorage(14, {kHerb});
   OpenOverTown();
   gItemTransfer.SetCursors(0, 1, 1, 0, 2);
   gItemTransfer.SetScrollTop(2);
   gScreen.Clear(0);
   h_->RunFrames(1);
-  EXPECT_EQ(Pixel(48, 48), pt::WindowColour(203));
+  EXPECT_EQ(tt::WindowFrameAt(48, 48), 203);
   // Holders: member 0 (base record 0: portrait 22), then the bag (25), in both panes.
-  EXPECT_EQ(Pixel(106, 97), pt::PictureColour(22));
-  EXPECT_EQ(Pixel(138, 97), pt::PictureColour(25));
-  EXPECT_EQ(Pixel(530, 337), pt::PictureColour(22));
-  EXPECT_EQ(Pixel(562, 337), pt::PictureColour(25));
-  // Pane 0's items: the sword (icon 1 + 2) equipped, then the club; the
-  // chosen club between its bars and in the selected colour.
-  EXPECT_EQ(Pixel(197 + 48, 38 + 48), pt::PictureColour(18));
-  EXPECT_EQ(Pixel(197 + 185 + 48, 38 + 48), pt::PictureColour(5));
+  EXPECT_EQ(tt::MarkFrameAt(106, 97), 22);
+  EXPECT_EQ(tt::MarkFrameAt(138, 97), 25);
+  EXPECT_EQ(tt::MarkFrameAt(530, 337), 22);
+  EXPECT_EQ(tt::MarkFrameAt(562, 337), 25);
+  // Pane 0's items: the sword equipped (the mark over its icon), then the
+  // stick (icon frame 9); the chosen stick between its bars and in the
+  // selected colour.
+  EXPECT_EQ(tt::MarkFrameAt(197 + 48, 38 + 48), 18);
+  EXPECT_EQ(tt::MarkFrameAt(197 + 185 + 48, 38 + 48), 9);
   const int32_t c = gFrameCount;
-  EXPECT_EQ(Pixel(197 + 185 + 48 - 16, 38 + 48 + 4), pt::PictureColour(29 + c % 12));
-  EXPECT_EQ(Pixel(197 + 185 + 48 + 148, 38 + 48 + 4), pt::PictureColour(41 + c % 12));
+  EXPECT_EQ(tt::MarkFrameAt(197 + 185 + 48 - 16, 38 + 48 + 4), 29 + c % 12);
+  EXPECT_EQ(tt::MarkFrameAt(197 + 185 + 48 + 148, 38 + 48 + 4), 41 + c % 12);
   EXPECT_TRUE(Text(197 + 185 + 48 + 26, 38 + 48, "木棒", 32767));
-  EXPECT_TRUE(Text(197 + 48 + 26, 38 + 48, "短劍"));
+  EXPECT_TRUE(Text(197 + 48 + 26, 38 + 48, "長劍"));
   EXPECT_TRUE(Text(152 - 12, 207, "甲"));
-  // Pane 1: the bag from scroll top 2 (12 of the 14 shown), arrows above
-  // and none below; "軍備庫" at its place.
-  EXPECT_EQ(Pixel(82 + 48, 279 + 48), pt::PictureColour(4));
-  EXPECT_EQ(Pixel(82 + 185 + 48, 279 + 27 * 5 + 48), pt::PictureColour(4));
-  EXPECT_EQ(Pixel(294, 307), pt::PictureColour(65 + c % 12));
-  EXPECT_NE(Pixel(294, 492), pt::PictureColour(53 + c % 12));
+  // Pane 1: the bag from scroll top 2 (12 of the 14 shown: the herb's icon
+  // frame 8), the arrow above and none below; "軍備庫" at its place.
+  EXPECT_EQ(tt::MarkFrameAt(82 + 48, 279 + 48), 8);
+  EXPECT_EQ(tt::MarkFrameAt(82 + 185 + 48, 279 + 27 * 5 + 48), 8);
+  EXPECT_EQ(tt::MarkFrameAt(294, 307), 65 + c % 12);
+  EXPECT_EQ(tt::MarkFrameAt(294, 492), -1);
   EXPECT_TRUE(Text(540, 447, "軍備庫"));
   // Holder choice on pane 1: its marker at the holder's place less (318, 225).
   gItemTransfer.SetCursors(0, 1, 1, 0, 1);
   h_->RunFrames(1);
-  EXPECT_EQ(Pixel(562 - 318, 337 - 225), pt::PictureColour(84 + gFrameCount % 7));
+  EXPECT_EQ(tt::MarkFrameAt(562 - 318, 337 - 225), 84 + gFrameCount % 7);
 }
 
 }  // namespace

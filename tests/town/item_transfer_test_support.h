@@ -1,15 +1,12 @@
-// Shared set-up of the party screens' tests: the town tests' engine with the
-// identity font, more items (weapons and a herb), an interface bank whose
-// frame sounds tell their frame, and banks whose every frame is a 2 x 2 mark
-// of a colour of its own (window frames of "ComAni.sf2", the digits of
-// "wbar1.sf2", the portraits, markers and icons of "wbar3.sf2", the small
-// portraits of "Icom.sf2"), so that a pixel tells which frame was drawn
-// where. Town 1 idles (its line stops every frame) until a test opens a
+// Shared set-up of the party screens' tests, on the town tests' party
+// builder and square-frame banks (town/town_party_support.h): the identity
+// font, an interface bank whose frame sounds tell their frame, and small
+// portraits in "Icom.sf2" whose every frame is a 2 x 2 mark of its own
+// colour. Town 1 idles (its line stops every frame) until a test opens a
 // screen over it.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -22,66 +19,37 @@
 #include "fixtures/sf2_builder.h"
 #include "fixtures/window_reader.h"
 #include "town/city.h"
-#include "town/save_test_support.h"
+#include "town/town_party_support.h"
 #include "town/town_test_support.h"
 
 namespace pt {
 
-// Colours of the marks, by bank.
-inline uint16_t WindowColour(int32_t f) { return static_cast<uint16_t>(0x4000 | f); }
-inline uint16_t DigitColour(int32_t f) { return static_cast<uint16_t>(0x1000 | f); }
-inline uint16_t PictureColour(int32_t f) { return static_cast<uint16_t>(0x2000 | f); }
+using tt::PartyMember;
+// Items (town/town_party_support.h): the sword (attack +25 %), the mail
+// (armour), the ring (no base record wears it), the herb, the stick (attack -20 %).
+constexpr int32_t kSword = tt::kTownSword, kMail = tt::kTownMail, kRing = tt::kTownRing, kHerb = tt::kTownHerb,
+                  kStick = tt::kTownStick;
+
 inline uint16_t SmallPortraitColour(int32_t f) { return static_cast<uint16_t>(0x3000 | f); }
 
-inline fx::Bytes MarkBank(int32_t frames, uint16_t (*colour)(int32_t)) {
+inline fx::Bytes SmallPortraits() {
   fx::Sf2Bank bank;
   bank.tileW = bank.tileH = 2;
-  for (int32_t f = 0; f < frames; ++f) {
-    const int32_t sprite = bank.AddSprite(1, 1, {static_cast<uint16_t>(bank.AddSolidTile(colour(f)))});
+  for (int32_t f = 0; f < 200; ++f) {
+    const int32_t sprite = bank.AddSprite(1, 1, {static_cast<uint16_t>(bank.AddSolidTile(SmallPortraitColour(f)))});
     bank.AddSpriteFrame(sprite, 0, 0);
   }
   return fx::BuildSf2(bank);
 }
 
-// Items: 0 "短劍" (weapon, attack +10 %), 1 "藥草" (no equipment), 2 "木棒"
-// (weapon, attack -50 %), 3 "皮甲" (armour of a kind base record 0 may not
-// wear).
-inline void PartyTables(fx::TableFiles& tables) {
-  fx::ItemSpec sword;
-  sword.name = "短劍";
-  sword.equipKind = 1;
-  sword.category = 1;
-  sword.attack = 10;
-  sword.icon = 1;
-  fx::ItemSpec herb;
-  herb.name = "藥草";
-  herb.useTarget = 2;
-  herb.icon = 2;
-  fx::ItemSpec club = sword;
-  club.name = "木棒";
-  club.attack = -50;
-  club.icon = 3;
-  fx::ItemSpec mail;
-  mail.name = "皮甲";
-  mail.equipKind = 2;
-  mail.category = 5;
-  mail.defence = 20;
-  mail.icon = 4;
-  tables.Set("Item.dat", fx::TableFile({fx::ItemRecord(sword), fx::ItemRecord(herb), fx::ItemRecord(club),
-                                        fx::ItemRecord(mail)}));
-}
-constexpr int32_t kSword = 0, kHerb = 1, kClub = 2, kMail = 3;
-
 class PartyScreenTest : public tt::TownTest {
  protected:
   bool WantFont() override { return true; }
-  void ChangeTables(fx::TableFiles& tables) override { PartyTables(tables); }
+  void ChangeTables(fx::TableFiles& tables) override { tables = tt::TownScreenTables(); }
   std::vector<qt::ExtraMember> ExtraData() override {
-    return {{"Data", "IntFace.sf2", st::IntFaceWithSounds()},
-            {"Data", "ComAni.sf2", MarkBank(212, WindowColour)},
-            {"Data", "wbar1.sf2", MarkBank(162, DigitColour)},
-            {"Data", "wbar3.sf2", MarkBank(91, PictureColour)},
-            {"Data", "Icom.sf2", MarkBank(200, SmallPortraitColour)}};
+    std::vector<qt::ExtraMember> banks = tt::TownScreenBanks();
+    banks.push_back({"Data", "Icom.sf2", SmallPortraits()});
+    return banks;
   }
   void SetUp() override {
     tt::TownTest::SetUp();
@@ -99,57 +67,23 @@ class PartyScreenTest : public tt::TownTest {
 
   static inline const char* const kIdleTown = "scene 0\nidle:\n save\n goto idle\n";
 
-  // A member of base record `base` (0 carries items, 1 does not) whose bag
-  // holds `items` in order, with the slots in `equipped` equipped.
-  clIcon* Join(int32_t base, const std::vector<int32_t>& items = {}, const std::vector<int32_t>& equipped = {}) {
-    gCity.JoinIcon(base, 1, {-1, -1, -1});
-    clIcon* m = gCity.GetIcon(gCity.GetIconCount() - 1);
-    for (int32_t item : items) m->AddItem(item);
-    for (int32_t slot : equipped) m->Equip(slot);
-    return m;
-  }
-  // The shared bag filled with `count` entries of item.
-  static void FillBag(int32_t count, int32_t item) {
-    gScene.SetItemBagCount(0);
-    for (int32_t i = 0; i < count; ++i) gScene.AddBagItem(item);
-  }
-  static std::vector<int32_t> Bag() {
-    std::vector<int32_t> bag;
-    for (int32_t i = 0; i < gScene.GetBagCount(); ++i) bag.push_back(gScene.GetBagItem(i));
-    return bag;
-  }
-  static std::vector<int32_t> MemberItems(const clIcon* m) {
-    std::vector<int32_t> items;
-    for (int32_t s = 0; s < m->GetItemCount(); ++s) items.push_back(m->GetRecord().items[static_cast<size_t>(s)]);
-    return items;
-  }
-  // A left click at (x, y) without moving the mouse there first.
-  void Tap(int32_t x, int32_t y) {
-    h_->LButtonDown(x, y);
-    h_->LButtonUp(x, y);
+  // n members of alternating base records 0 (carries items) and 1 (does not), bags empty.
+  static std::vector<PartyMember> Plain(int32_t n, bool carriersOnly = false) {
+    std::vector<PartyMember> members;
+    for (int32_t i = 0; i < n; ++i) members.push_back({carriersOnly ? 0 : i % 2, {}, {}});
+    return members;
   }
   std::vector<int32_t> TakeSounds() {
     std::vector<int32_t> s;
     s.swap(sounds_);
     return s;
   }
-  // The pixel of the work image.
-  static uint16_t Pixel(int32_t x, int32_t y) { return gScreen.GetPixels()[y * gScreen.GetWidth() + x]; }
-  // Reads `digits` digits drawn from (x, y) advance 8: the digit set's first
-  // frame (-1 when the digits are not of one set) and the value.
-  static std::pair<int32_t, int32_t> ReadNumber(int32_t x, int32_t y, int32_t digits) {
-    int32_t set = -2, value = 0;
-    for (int32_t d = 0; d < digits; ++d) {
-      const int32_t frame = Pixel(x + 8 * d, y) & 0x0FFF;
-      for (int32_t first : {76, 86, 121}) {
-        if (frame < first || frame > first + 9) continue;
-        if (set == -2) set = first;
-        if (set != first) return {-1, 0};
-        value = value * 10 + (frame - first);
-      }
-    }
-    return {set == -2 ? -1 : set, value};
+  // A left click at (x, y) without moving the mouse there first.
+  void Tap(int32_t x, int32_t y) {
+    h_->LButtonDown(x, y);
+    h_->LButtonUp(x, y);
   }
+  static uint16_t Pixel(int32_t x, int32_t y) { return gScreen.GetPixel(x, y); }
   // Whether the identity font drew big5 text from (x, y) in colour.
   static bool Text(int32_t x, int32_t y, const std::string& big5, uint16_t colour = 30546) {
     int32_t at = x;

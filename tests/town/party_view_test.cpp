@@ -18,6 +18,7 @@
 #include "town/equip_screen.h"
 #include "town/item_transfer.h"
 #include "town/item_transfer_test_support.h"
+#include "town/town_party_support.h"
 #include "town/party_view.h"
 
 namespace {
@@ -29,9 +30,8 @@ using Sounds = std::vector<int32_t>;
 
 class Roster : public pt::PartyScreenTest {
  protected:
-  void Members(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) Join(i % 2);
-  }
+  // n members of base records 0, 1, 0, 1, ...
+  static void Members(int32_t n) { tt::PutParty(Plain(n)); }
   void OpenOverTown() {
     town_entry::OpenRoster();
     ASSERT_EQ(gEngine.GetProcess(), &gPartyView);
@@ -71,7 +71,7 @@ TEST_F(Roster, TheOpeningFramesDrawEveryPlaceWhereItStands) {
     gScreen.Clear(0);
     h_->RunFrames(1);
     ASSERT_EQ(gPartyView.GetWindowStep(), step);
-    EXPECT_EQ(Pixel(48, 48), pt::WindowColour(208 + step));
+    EXPECT_EQ(tt::WindowFrameAt(48, 48), 208 + step);
     for (int32_t i = 3; i < clPartyView::kPlaces; ++i) {
       const clPartyView::Place p = clPartyView::DrawnPlace(i, step);
       EXPECT_EQ(Pixel(p.x, p.y), pt::SmallPortraitColour(199)) << i;
@@ -81,7 +81,7 @@ TEST_F(Roster, TheOpeningFramesDrawEveryPlaceWhereItStands) {
     EXPECT_EQ(Pixel(p2.x, p2.y), pt::SmallPortraitColour(0));
   }
   // The marker only once open, at the cursor's place less (230, 139).
-  EXPECT_EQ(Pixel(279 - 230, 149 - 139), pt::PictureColour(77 + gFrameCount % 7));
+  EXPECT_EQ(tt::MarkFrameAt(279 - 230, 149 - 139), 77 + gFrameCount % 7);
   // The name of the member under the cursor ends at 368: "甲" is two bytes.
   EXPECT_TRUE(Text(368 - 12, 354, "甲"));
   Press(kKeyDown);
@@ -153,7 +153,7 @@ TEST_F(Roster, WithoutMembersItOnlyCancels) {
 TEST_F(Roster, AClickOpensTheStatusOverTheTownAndRightClicksComeBack) {
   Members(3);
   WriteTown(1, "scene 0\n bg Back\n roster\n setflag 雲霧 1\nidle:\n save\n goto idle\n", {"好"},
-            {{"BACK.SF2", pt::MarkBank(1, pt::WindowColour)}});
+            {{"BACK.SF2", pt::SmallPortraits()}});
   gCity.LoadCity(1);
   h_->RunFrames(4);
   ASSERT_EQ(gEngine.GetProcess(), &gPartyView);
@@ -198,8 +198,8 @@ TEST_F(Roster, TheStatusShowsTheChosenMember) {
   ASSERT_EQ(gEngine.GetProcess(), &gStatus);
   h_->RunFrames(4);
   // Member 1's level "%02d" with digits from frame 132, advance 11, at (105, 342).
-  EXPECT_EQ(Pixel(105, 342), pt::DigitColour(132));
-  EXPECT_EQ(Pixel(116, 342), pt::DigitColour(139));
+  EXPECT_EQ(tt::FrameAt(105, 342, &fx::DigitColour, tt::kTownDigitFrames), 132);
+  EXPECT_EQ(tt::FrameAt(116, 342, &fx::DigitColour, tt::kTownDigitFrames), 139);
   EXPECT_TRUE(h_->Log().front().empty()) << h_->Log().front();
 }
 

@@ -89,13 +89,13 @@ class SampleGame {
   }
   // Opens a party screen from the option menu: its row when the town offers
   // one, else the screen's entry over the menu. The screen it returns to.
-  clProcess* OpenFromMenu(const char* row, void (*open)()) {
+  clProcess* OpenFromMenu(const char* row, void (*open)(), const clProcess* screen) {
     if (!ToOptionMenu()) return nullptr;
     for (int32_t i = 0; i < gCity.GetOptionCount(); ++i) {
       if (std::string(gCity.GetOptionText(i)) != row) continue;
       for (int k = 0; k < 16 && gCityOption.GetCursor() != i; ++k) Key(clKeyInput::kDown);
       Key(13);
-      RunUntil([] { return gEngine.GetProcess() != &gCityOption; }, 20);
+      RunUntil([screen] { return gEngine.GetProcess() == screen; }, 40);
       return &gCity;
     }
     open();
@@ -142,7 +142,7 @@ TEST(TownScreensPlaythrough, PartyScreensFromANewGame) {
 
   // The transfer: by keys the hero's item into the bag (pane 1 on the bag),
   // by the mouse back from the bag's last entry.
-  clProcess* back = g.OpenFromMenu("整理道具", [] { town_entry::OpenItemTransfer(); });
+  clProcess* back = g.OpenFromMenu("整理道具", [] { town_entry::OpenItemTransfer(); }, &gItemTransfer);
   ASSERT_EQ(gEngine.GetProcess(), &gItemTransfer);
   g.H().RunFrames(3);
   EXPECT_EQ(g.Shown(52, 43), kGold);
@@ -175,7 +175,7 @@ TEST(TownScreensPlaythrough, PartyScreensFromANewGame) {
 
   // The equipment screen: the hero's item (unequipped by its trip) goes on
   // when the hero may wear it, else the refusal leaves it off.
-  back = g.OpenFromMenu("裝備", [] { town_entry::OpenEquipment(); });
+  back = g.OpenFromMenu("裝備", [] { town_entry::OpenEquipment(); }, &gEquip);
   ASSERT_EQ(gEngine.GetProcess(), &gEquip);
   g.H().RunFrames(3);
   EXPECT_EQ(g.Shown(100, 38), kGold);
@@ -193,7 +193,7 @@ TEST(TownScreensPlaythrough, PartyScreensFromANewGame) {
 
   // The roster: the hero on place 0, Enter opens the status over the town,
   // right clicks come back to the roster and then to the town.
-  back = g.OpenFromMenu("隊伍", [] { town_entry::OpenRoster(); });
+  back = g.OpenFromMenu("隊伍", [] { town_entry::OpenRoster(); }, &gPartyView);
   ASSERT_EQ(gEngine.GetProcess(), &gPartyView);
   g.H().RunFrames(3);
   EXPECT_EQ(g.Shown(200, 300), kGold);
