@@ -105,17 +105,18 @@ void TransferWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
   Window(bank, step, 16, 8, 608, 464, font,
          {{52, 43, 108, 108}, {190, 34, 374, 166}, {52, 155, 108, 30}, {76, 274, 360, 166}, {476, 281, 108, 108},
           {476, 393, 108, 30}},
-         cells, {{"整理道具", {200, 430}}});
+         cells, {{"整理道具", {330, 444}}});
 }
 
 // The equipment screen: the items (rows 25 apart from view y 45, x 115-276),
-// the holder grid from (377, 110), the member's name under it, and the
+// the holder grid from (377, 110), the member's name under it (centred on
+// x 423), and the
 // labels of the value table (current values from x 105-283 and 432,
 // previews and resistances beside them).
 void EquipWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
   std::vector<Box> cells;
   GridCells(cells, 377, 110, 3);
-  Window(bank, step, 8, 8, 624, 464, font, {{100, 38, 236, 312}, {371, 104, 106, 108}, {371, 216, 106, 30}},
+  Window(bank, step, 8, 8, 624, 464, font, {{100, 38, 236, 312}, {371, 104, 106, 108}, {333, 216, 180, 30}},
          cells,
          {{"裝備", {380, 40}},
           {"HP", {20, 372}},
