@@ -147,8 +147,15 @@ TEST(TownScreensPlaythrough, PartyScreensFromANewGame) {
   g.H().RunFrames(3);
   EXPECT_EQ(g.Shown(52, 43), kGold);
   ASSERT_EQ(gItemTransfer.GetHolder(0), 0);
-  for (int32_t vk : {int32_t{clKeyInput::kSpace}, int32_t{clKeyInput::kRight}, int32_t{clKeyInput::kSpace}, 13, 13})
-    g.Key(vk);
+  // Space to the lower pane, right to the bag (the last holder), Space back,
+  // Enter to choose the hero's item, Enter to move it.
+  const int32_t bagHolder = gItemTransfer.GetHolderCount() - 1;
+  ASSERT_EQ(gItemTransfer.GetHolder(bagHolder), party_screens::kBag);
+  g.Key(clKeyInput::kSpace);
+  for (int32_t k = 0; k < bagHolder; ++k) g.Key(clKeyInput::kRight);
+  g.Key(clKeyInput::kSpace);
+  g.Key(13);
+  g.Key(13);
   std::vector<int32_t> bag = bagBefore;
   bag.push_back(item);
   EXPECT_EQ(Bag(), bag);
