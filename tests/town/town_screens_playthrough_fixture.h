@@ -45,6 +45,7 @@ class TownScreensPlaythrough : public ::testing::Test {
     qt::RemoveTree(dir_);
   }
   void Click(int x = 300, int y = 200) { h_->Click(x, y); }
+  void RClick(int x = 300, int y = 200) { h_->RClick(x, y); }
   void Key(int32_t vk) {
     h_->KeyDown(vk);
     h_->KeyUp(vk);
@@ -73,6 +74,20 @@ class TownScreensPlaythrough : public ::testing::Test {
     Click(500, 200);
     ASSERT_EQ(gCity.GetTownNumber(), 7);
     ASSERT_TRUE(ToOptionMenu());
+  }
+  // Opens a town screen from the option menu: its row when the town offers
+  // one, else the screen's entry over the menu. The screen it returns to.
+  clProcess* OpenFromMenu(const char* row, void (*open)(), const clProcess* screen) {
+    if (!ToOptionMenu()) return nullptr;
+    for (int32_t i = 0; i < gCity.GetOptionCount(); ++i) {
+      if (std::string(gCity.GetOptionText(i)) != row) continue;
+      for (int k = 0; k < 16 && gCityOption.GetCursor() != i; ++k) Key(clKeyInput::kDown);
+      Key(13);
+      RunUntil([screen] { return gEngine.GetProcess() == screen; }, 40);
+      return &gCity;
+    }
+    open();
+    return &gCityOption;
   }
   // The option menu's cursor onto the row, by keys.
   void ChooseRow(int32_t row) {
