@@ -20,6 +20,7 @@
 #include "engine/music.h"
 #include "events/sceeve.h"
 #include "town/city.h"
+#include "town/ending.h"
 #include "town/party_view.h"
 #include "town/save_screen.h"
 #include "town/shop_buy.h"
@@ -52,6 +53,8 @@ bool RunGameStartSteps() {
   InstallPartyScreens();
   InstallBattleSaves();
   InstallComputerEntries();
+  // The ending that a town script starts.
+  InstallEnding();
 
   // 19. Town 0: the title screen.
   gCity.LoadCity(0);

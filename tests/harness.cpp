@@ -53,6 +53,7 @@
 #include "town/city.h"
 #include "town/city_fade.h"
 #include "town/city_option.h"
+#include "town/ending.h"
 #include "town/entry_points.h"
 #include "town/load_screen.h"
 #include "town/equip_screen.h"
@@ -103,6 +104,7 @@ void ResetAllForTests() {
   gItemTransfer.Reset();
   gEquip.Reset();
   gPartyView.Reset();
+  gEnding.Reset();
   ResetTownEntries();
   gMessage.Reset();
   dt::ResetTables();
