@@ -317,6 +317,8 @@ Bytes Flags() {
       {"援軍出現", 0, 0},      // battle-local
       {"頭目出現", 0, 0},
       {"男女旗標", 0, 1},      // set: battles give plain experience; clear: 30 percent more
+
+      {"皇帝", 0, 1},          // the ending's captions of the crowned hero
   };
   std::vector<Bytes> recs;
   for (auto& s : f) recs.push_back(fx::FlagRecord(s));

@@ -250,7 +250,7 @@ menu:
   say 8 face 0 2
  endoption
  case 4
-  say 7 face 2 0
+  battle 2
  endoption
  case 2
   save

@@ -1,0 +1,254 @@
+// The sample game's ending: the picture bank "Fin.sf2" (backgrounds 0-2, the
+// cast's figures 3-46 in sets of four steps), the ending text "Fin.txt"
+// (epilogue and credits, "_" for blanks), the road from town 7 to the black
+// stone city (map 2, whose opening event leads on to town 8) and town 8,
+// whose script plays the ending, then a closing message and the quit.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "fixtures/event_assembler.h"
+#include "fixtures/map_builders.h"
+#include "fixtures/message_builder.h"
+#include "fixtures/sf2_builder.h"
+#include "fixtures/town_assembler.h"
+#include "../sample_set.h"
+
+namespace {
+
+using fx::Bytes;
+using sample::Canvas;
+using sample::Rgb;
+
+constexpr int kFigureW = 64, kFigureH = 96;
+
+// ---- "Fin.sf2"
+
+// Frames 0 and 1: dawn over the hills and the black stone city at night;
+// frame 2: the sunset set by the ending's last step. The lowest band stays
+// dark for the captions.
+Canvas EndingBackground(int which) {
+  Canvas c(640, 480);
+  for (int y = 0; y < 360; ++y) {
+    const uint16_t sky = which == 0   ? Rgb(14 + y / 40, 10 + y / 30, 16 - y / 40)
+                         : which == 1 ? Rgb(1 + y / 90, 2 + y / 80, 6 + y / 60)
+                                      : Rgb(24 - y / 40, 10 + y / 60, 6 + y / 50);
+    c.Fill(0, y, 640, 1, sky);
+  }
+  for (int x = 0; x < 640; ++x) {
+    const int hill = 300 + static_cast<int>(20 * std::sin(x / 60.0 + which) + 10 * std::sin(x / 17.0));
+    c.Fill(x, hill, 1, 360 - hill, which == 1 ? Rgb(2, 3, 4) : Rgb(4, 10, 5));
+  }
+  if (which == 0) {
+    c.Disc(520, 290, 34, Rgb(31, 26, 12));  // the rising sun
+  } else if (which == 1) {
+    c.Fill(380, 150, 180, 170, Rgb(3, 3, 5));  // the city's walls and towers
+    for (int k = 0; k < 4; ++k) c.Fill(380 + k * 52, 110, 24, 50, Rgb(3, 3, 5));
+    for (int k = 0; k < 6; ++k) c.Fill(396 + k * 26, 200 + (k % 2) * 40, 8, 12, Rgb(28, 22, 8));
+    for (int k = 0; k < 30; ++k) c.Put((k * 97) % 640, (k * 53) % 140, Rgb(30, 30, 30));  // stars
+  } else {
+    c.Disc(320, 320, 50, Rgb(31, 18, 6));
+  }
+  c.Fill(0, 360, 640, 120, Rgb(1, 1, 2));
+  c.Fill(0, 360, 640, 2, Rgb(20, 16, 8));
+  return c;
+}
+
+// A walking figure at step k (0-3): head, robe in the figure's colour, arms
+// and legs swinging with the step.
+Canvas Figure(uint16_t robe, uint16_t hair, int k) {
+  Canvas c(kFigureW, kFigureH);
+  const int bob = k % 2;
+  const int swing = (k == 1) ? 5 : (k == 3 ? -5 : 0);
+  const uint16_t skin = Rgb(28, 22, 16), dark = Rgb(4, 3, 2);
+  c.Disc(32, 16 + bob, 10, skin);
+  c.Fill(22, 5 + bob, 20, 6, hair);
+  c.Fill(21, 28 + bob, 22, 38, robe);
+  c.Fill(14 + swing / 2, 30 + bob, 6, 28, robe);   // arms
+  c.Fill(44 - swing / 2, 30 + bob, 6, 28, robe);
+  c.Fill(24 + swing, 66, 7, 26, dark);              // legs
+  c.Fill(33 - swing, 66, 7, 26, dark);
+  return c;
+}
+
+struct FigureSet {
+  int base;  // first frame of the set
+  int x, y;  // where the set stands on the picture
+  uint16_t robe, hair;
+};
+
+// Figures 1-7 of the first picture stand in a row; figure 4 is 15 or 43 by
+// the flag "男女旗標". The second picture's three figures (27, 31, 35) stand
+// before the city.
+std::vector<FigureSet> FigureSets() {
+  const int row = 250;
+  auto slot = [](int n) { return 24 + 86 * (n - 1); };
+  return {
+      {3, slot(1), row, Rgb(6, 10, 26), Rgb(20, 14, 4)},    // the hero
+      {7, slot(2), row, Rgb(20, 6, 22), Rgb(28, 26, 10)},   // the sage
+      {11, slot(3), row, Rgb(16, 10, 4), Rgb(6, 4, 2)},     // the swordsman
+      {15, slot(4), row, Rgb(28, 14, 18), Rgb(26, 12, 4)},  // his wife
+      {19, slot(5), row, Rgb(6, 20, 8), Rgb(26, 24, 12)},   // the elf
+      {23, slot(6), row, Rgb(12, 14, 4), Rgb(8, 10, 2)},    // the goblin chief
+      {39, slot(7), row, Rgb(8, 8, 10), Rgb(2, 2, 2)},      // the dark knight
+      {43, slot(4), row, Rgb(24, 6, 4), Rgb(6, 4, 2)},      // the swordsman alone
+      {27, 150, 230, Rgb(6, 10, 26), Rgb(20, 14, 4)},
+      {31, 288, 230, Rgb(20, 6, 22), Rgb(28, 26, 10)},
+      {35, 426, 230, Rgb(16, 10, 4), Rgb(6, 4, 2)},
+  };
+}
+
+Bytes EndingPicture() {
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 32;
+  for (int f = 0; f < 3; ++f) {
+    const Canvas c = EndingBackground(f);
+    b.AddSpriteFrame(b.AddPicture(c.w, c.h, c.px), 0, 0);
+  }
+  std::vector<FigureSet> sets = FigureSets();
+  std::array<const FigureSet*, 47> byFrame{};
+  for (const FigureSet& s : sets)
+    for (int k = 0; k < 4; ++k) byFrame[static_cast<size_t>(s.base + k)] = &s;
+  for (int f = 3; f < 47; ++f) {
+    const FigureSet& s = *byFrame[static_cast<size_t>(f)];
+    const Canvas c = Figure(s.robe, s.hair, f - s.base);
+    b.AddSpriteFrame(b.AddPicture(c.w, c.h, c.px), s.x, s.y);
+  }
+  return fx::BuildSf2(b);
+}
+
+// ---- "Fin.txt": token k is line k. A "_" that stands first or follows a
+// plain byte becomes a blank, so blanks stand at the start of a line or
+// between letters.
+const std::vector<std::string> kEndingLines = {
+    "艾倫回到了故鄉的村莊。",        // 0
+    "他放下了手中的劍，",            // 1-3
+    "拿起了父親留下的鋤頭。",
+    "村莊的麥田又一次金黃。",
+    "他留在了這座城裡，",            // 4-6: the ending in town 33
+    "成為守護城門的騎士。",
+    "城裡的人都記得他的名字。",
+    "莉莎踏上了新的旅程。",          // 7
+    "她走遍了大陸的每個角落，",      // 8-10
+    "把魔法教給村裡的孩子。",
+    "_",
+    "她在城中開了一所學堂，",        // 11-13: town 33
+    "學堂的燈火徹夜不熄。",
+    "_",
+    "格雷與他的妻子重逢了。",        // 14: "男女旗標" set
+    "__他們在港口開了一間酒館，",    // 15-17: "男女旗標" set
+    "__酒館裡總是充滿了笑聲。",
+    "_",
+    "格雷獨自回到了港口。",          // 18
+    "他每天望著大海，",              // 19-21
+    "等待著遠方的消息。",
+    "_",
+    "米亞回到了森林。",              // 22
+    "她種下了新的樹苗，",            // 23-25
+    "燒毀的森林慢慢恢復了生機。",
+    "_",
+    "哥布林的族人退到了山後。",      // 26
+    "他們不再襲擊村莊，",            // 27-29
+    "人與魔物之間，",
+    "有了短暫的和平。",
+    "王國的使者來到了邊境。",        // 30
+    "新的國王登上了王位，",          // 31-33
+    "他赦免了所有的叛軍，",
+    "王國迎來了新的時代。",
+    "艾倫被推舉為皇帝，",            // 34-36: "皇帝" set
+    "他赦免了所有的叛軍，",
+    "帝國迎來了新的時代。",
+    "戰爭終於結束了。",              // 37
+    "黑石城的鐘聲響起，",            // 38-40
+    "倖存的人們走出了家門，",
+    "迎接久違的黎明。",
+    "森林的精靈們迎接她的歸來。",    // 41
+    "____製作群",                    // 42
+    "企劃與程式",                    // 43-45
+    "Qir_Team",
+    "_",
+    "城主特別感謝",                  // 46-48: town 33
+    "Qir_Team",
+    "_",
+    "美術與音樂",                    // 49
+    "Sample_Canvas",                 // 50-52
+    "Sample_Sound",
+    "_",
+    "皇帝陛下御覽",                  // 53-55: "皇帝" set
+    "Sample_Canvas",
+    "Sample_Sound",
+    "____感謝您的遊玩",              // 56
+    "_",                             // 57-59
+    "______THE_END",
+    "_",
+    "黑石城的故事",                  // 60-62: town 33
+    "______THE_END",
+    "_",
+};
+
+Bytes EndingText() {
+  std::string text;
+  for (const std::string& line : kEndingLines) text += line + "\r\n";
+  return Bytes(text.begin(), text.end());
+}
+
+// ---- Town 8, the black stone city
+
+Bytes CityBackground() {
+  Canvas c(640, 480);
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, y < 280 ? Rgb(4 + y / 40, 4 + y / 50, 10 + y / 30) : Rgb(6, 6, 7));
+  c.Fill(120, 100, 400, 200, Rgb(4, 4, 6));  // the walls of black stone
+  for (int k = 0; k < 5; ++k) c.Fill(120 + k * 90, 60, 40, 60, Rgb(4, 4, 6));
+  c.Fill(290, 200, 60, 100, Rgb(14, 10, 6));  // the open gate
+  for (int k = 0; k < 8; ++k) c.Fill(140 + k * 48, 140, 10, 14, Rgb(28, 22, 8));
+  fx::Sf2Bank b;
+  b.tileW = b.tileH = 32;
+  b.AddSpriteFrame(b.AddPicture(c.w, c.h, c.px), 0, 0, 8);
+  return fx::BuildSf2(b);
+}
+
+const std::vector<std::string> kTown08Texts = {
+    "黑石城的城門緩緩打開，漫長的戰爭終於結束了。 CW",
+    "全劇終。感謝您的遊玩！ CW",
+};
+
+const char* const kTown08 = R"(
+scene 0
+ bg 黑石城
+ say 0
+ ending
+ say 1
+ quit
+)";
+
+// Map 2: the road to the city; its opening event leads on to town 8.
+const char* const kRoadEvents = R"(
+event 1   # turn 1, own side: the road ends at the city's gate
+  town 8
+)";
+
+const sample::Register reg("74_ending", [](sample::SampleSet& s) {
+  s.Add("Data", "Fin.sf2", EndingPicture());
+  s.Add("Data", "Fin.txt", EndingText());
+  s.Add("City", "黑石城.sf2", CityBackground());
+  s.Add("City", "City08.dat", fx::AssembleTown(kTown08));
+  s.Add("City", "City08.txt", fx::BuildMessageText(kTown08Texts));
+
+  fx::MapSet road;
+  road.number = 2;
+  const fx::EventTables tables = fx::EventTablesFromLines({"turn 1-1 own -> 1"});
+  road.turnEvents = tables.turnEvents;
+  road.mapEvents = tables.mapEvents;
+  road.eventScript = fx::AssembleEvents(kRoadEvents);
+  road.texts = {"前往黑石城", "我方全滅"};
+  for (const fx::MapSet::File& f : road.Files()) {
+    bool taken = false;
+    for (const fx::ArchiveMember& m : s.archives[f.folder]) taken = taken || m.name == fx::Upper(f.name);
+    if (!taken) s.Add(f.folder, f.name, f.data);
+  }
+});
+
+}  // namespace
