@@ -6,8 +6,10 @@
 //   it back at T + 4 with its leaving frames and the texts dimmed, and hides
 //   it again at T + 8 with every text emptied.
 // A variant's condition is read when its step runs.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "data/flagmap.h"
 #include "town/city.h"
@@ -79,6 +81,13 @@ constexpr std::array kTimeline{
     Event{.at = clEnding::kLastStep, .kind = Kind::Last},
 };
 
+constexpr bool InOrder() {
+  for (size_t i = 1; i < kTimeline.size(); ++i)
+    if (kTimeline[i].at - kTimeline[i - 1].at <= kExitGone) return false;
+  return true;
+}
+static_assert(InOrder(), "the timeline's events are in order and do not overlap");
+
 // Steps that skip ahead instead of going on by one.
 struct Jump {
   int32_t from, to;
@@ -118,9 +127,14 @@ void clEnding::Update() {
 }
 
 bool clEnding::RunStep() {
-  for (const Event& e : kTimeline) {
+  // The last event begun at or before the counter (they lie 100 steps apart
+  // or more, so no other one can be under way).
+  const auto next = std::upper_bound(kTimeline.begin(), kTimeline.end(), counter_,
+                                     [](int32_t c, const Event& e) { return c < e.at; });
+  if (next != kTimeline.begin()) {
+    const Event& e = *std::prev(next);
     const int32_t since = counter_ - e.at;
-    if (since < 0 || since > kExitGone) continue;
+    if (since > kExitGone) return true;
     switch (e.kind) {
       case Kind::Caption:
         if (since == 0) {
