@@ -34,6 +34,7 @@
 #include "town/equip_screen.h"
 #include "town/item_transfer.h"
 #include "town/party_view.h"
+#include "town/shop_buy.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ItemData.LoadFrom(ZeroTable(4, clItemData::kRecordSize));
     Bytes bases = ZeroTable(2, clBaseData::kRecordSize);
     gBaseData.LoadFrom(bases);
+    InstallShops();
     InstallPartyScreens();
     return true;
   }();

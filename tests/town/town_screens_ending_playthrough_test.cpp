@@ -27,6 +27,7 @@
 #include "town/ending.h"
 #include "town/newgame.h"
 #include "town/title.h"
+#include "town/town_screens_playthrough_fixture.h"
 
 #ifndef QIR_GAME_DIR
 #define QIR_GAME_DIR ""
@@ -35,60 +36,6 @@
 namespace {
 
 constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
-
-class TownScreensPlaythrough : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string game = QIR_GAME_DIR;
-    ASSERT_TRUE(std::filesystem::exists(game + "/City.dat")) << "the sample game is built with the tools";
-    dir_ = qt::MakeTempDir();
-    for (const auto& e : std::filesystem::directory_iterator(game))
-      std::filesystem::create_symlink(e.path(), dir_ + "/" + e.path().filename().string());
-    h_ = std::make_unique<qt::Harness>(qt::HarnessOptions{.writeData = false}, dir_);
-    const std::string logo = FindFileNoCase(dir_, "MOVE/Logo.mov");
-    ASSERT_FALSE(logo.empty());
-    media_.movies.files[logo] = fake::MovieClip{640, 480, {0x0842}};
-    ASSERT_TRUE(h_->Start());
-  }
-  void TearDown() override {
-    h_.reset();
-    qt::RemoveTree(dir_);
-  }
-  void Click(int x = 300, int y = 200) {
-    h_->LButtonDown(x, y);
-    h_->LButtonUp(x, y);
-  }
-  void Key(int32_t vk) {
-    h_->KeyDown(vk);
-    h_->KeyUp(vk);
-  }
-  template <typename Cond>
-  bool RunUntil(Cond cond, int cap) {
-    for (int f = 0; f < cap && !cond(); ++f) h_->RunFrames(1);
-    return cond();
-  }
-  // Clicks through messages and the goal window until cond holds.
-  template <typename Cond>
-  bool ClickUntil(Cond cond, int cap = 4000) {
-    for (int f = 0; f < cap && !cond(); ++f) {
-      const clProcess* p = gEngine.GetProcess();
-      if ((p == &gMessage || p == &gGoalView) && f % 2 == 0) Click();
-      h_->RunFrames(1);
-    }
-    return cond();
-  }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& l : h_->Log())
-      if (!l.empty()) lines.insert(lines.begin(), l);
-    return lines;
-  }
-  uint16_t Presented(int x, int y) const { return h_->LastPresented()->At(x, y); }
-
-  std::string dir_;
-  fake::FakeMedia media_;
-  std::unique_ptr<qt::Harness> h_;
-};
 
 TEST_F(TownScreensPlaythrough, EndingAfterTheLastBattle) {
   // Title, new game, the first protagonist, town 7's square.

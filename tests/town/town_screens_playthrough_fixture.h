@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/goalview.h"
 #include "data/icon.h"
 #include "dialogue/message.h"
 #include "engine/datafile.h"
@@ -53,6 +54,16 @@ class TownScreensPlaythrough : public ::testing::Test {
   template <typename Cond>
   bool RunUntil(Cond cond, int cap) {
     for (int f = 0; f < cap && !cond(); ++f) h_->RunFrames(1);
+    return cond();
+  }
+  // Clicks through messages and the goal window until cond holds.
+  template <typename Cond>
+  bool ClickUntil(Cond cond, int cap = 4000) {
+    for (int f = 0; f < cap && !cond(); ++f) {
+      const clProcess* p = gEngine.GetProcess();
+      if ((p == &gMessage || p == &gGoalView) && f % 2 == 0) Click();
+      h_->RunFrames(1);
+    }
     return cond();
   }
   bool ToOptionMenu() {
