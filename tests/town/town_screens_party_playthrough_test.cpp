@@ -51,7 +51,9 @@ TEST_F(TownScreensPlaythrough, PartyScreensFromANewGame) {
   // Title, new game, the first protagonist: town 7.
   NewGameToTheSquare();
   clIcon* hero = gCity.GetIcon(0);
-  ASSERT_EQ(hero->GetItemCount(), 2);  // slot 0 and the one listed item
+  // Slot 0 and the listed items: the joining pair and what town 7 gave him.
+  const int32_t listed = hero->GetItemCount() - 1;
+  ASSERT_GE(listed, 1);
   const int32_t item = hero->GetItem(1);
   const std::vector<int32_t> bagBefore = Bag();
 
@@ -74,8 +76,9 @@ TEST_F(TownScreensPlaythrough, PartyScreensFromANewGame) {
   std::vector<int32_t> bag = bagBefore;
   bag.push_back(item);
   EXPECT_EQ(Bag(), bag);
-  EXPECT_EQ(hero->GetItemCount(), 1);
-  EXPECT_EQ(gItemTransfer.GetMode(), 0);  // the hero lists nothing now
+  EXPECT_EQ(hero->GetItemCount(), listed);
+  // Item choice goes on while the hero lists something, else back to holders.
+  EXPECT_EQ(gItemTransfer.GetMode(), listed > 1 ? 2 : 0);
   // The bag's last entry in the lower pane: row and column of its index.
   const int32_t last = static_cast<int32_t>(bag.size()) - 1;
   ASSERT_LT(last, 12);
@@ -85,8 +88,9 @@ TEST_F(TownScreensPlaythrough, PartyScreensFromANewGame) {
   EXPECT_EQ(gItemTransfer.GetItemCursor(1), last);
   Click(x, y);
   EXPECT_EQ(Bag(), bagBefore);
-  ASSERT_EQ(hero->GetItemCount(), 2);
-  EXPECT_EQ(hero->GetItem(1), item);
+  // Taken back, the item goes to the end of the hero's bag.
+  ASSERT_EQ(hero->GetItemCount(), listed + 1);
+  EXPECT_EQ(hero->GetItem(listed), item);
   h_->RunFrames(1);
   EXPECT_EQ(Presented(52, 43), kGold);
   Key(clKeyInput::kEscape);
@@ -101,12 +105,14 @@ TEST_F(TownScreensPlaythrough, PartyScreensFromANewGame) {
   ASSERT_EQ(gEngine.GetProcess(), &gEquip);
   h_->RunFrames(3);
   EXPECT_EQ(Presented(100, 38), kGold);
-  EXPECT_FALSE(hero->IsEquipped(1));
-  const bool wearable = hero->CanEquip(1);
+  EXPECT_FALSE(hero->IsEquipped(listed));
+  const bool wearable = hero->CanEquip(listed);
   Key(13);
   EXPECT_EQ(gEquip.GetFocus(), 1);
+  // Up from the first listed item wraps to the last: the one that travelled.
+  Key(clKeyInput::kUp);
   Key(13);
-  EXPECT_EQ(hero->IsEquipped(1), wearable);
+  EXPECT_EQ(hero->IsEquipped(listed), wearable);
   RClick();
   RClick();
   ASSERT_TRUE(RunUntil([&] { return gEngine.GetProcess() == back; }, 20));
