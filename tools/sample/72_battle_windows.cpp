@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "canvas_text.h"
 #include "fixtures/font_builder.h"
 #include "fixtures/sf2_builder.h"
 #include "../sample_set.h"
@@ -22,44 +23,13 @@ using sample::Canvas;
 using sample::Rgb;
 
 // Text in the sample font (24 x 24 glyphs).
-class Writer {
+// Text with a dark shadow one scale step down and right.
+class Writer : public sample::TextWriter {
  public:
-  explicit Writer(const sample::SampleSet& s) {
-    const auto it = s.archives.find("Data");
-    if (it == s.archives.end()) return;
-    for (const fx::ArchiveMember& m : it->second)
-      if (m.name == "WORD.FNT") font_ = &m.data;
-  }
+  using TextWriter::TextWriter;
   int Write(Canvas& c, int x, int y, const std::string& text, uint16_t colour, int scale = 1) const {
-    int pen = x;
-    for (size_t i = 0; i < text.size();) {
-      const auto lead = static_cast<uint8_t>(text[i]);
-      int glyph = lead, width = 14;
-      if (lead >= 0xA1 && i + 1 < text.size()) {
-        glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
-        width = 24;
-        i += 2;
-      } else {
-        i += 1;
-      }
-      Glyph(c, pen + scale, y + scale, glyph, width, Rgb(1, 1, 2), scale);
-      Glyph(c, pen, y, glyph, width, colour, scale);
-      pen += width * scale;
-    }
-    return pen - x;
+    return TextWriter::Write(c, x, y, text, colour, scale, Rgb(1, 1, 2));
   }
-
- private:
-  void Glyph(Canvas& c, int x, int y, int glyph, int width, uint16_t colour, int scale) const {
-    if (font_ == nullptr) return;
-    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
-    if (base + fx::kGlyphBytes > font_->size()) return;
-    for (int row = 0; row < fx::kGlyphRows; ++row)
-      for (int col = 0; col < width; ++col)
-        if ((*font_)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8)))
-          c.Fill(x + col * scale, y + row * scale, scale, scale, colour);
-  }
-  const Bytes* font_ = nullptr;
 };
 
 const uint16_t kGold = Rgb(29, 26, 18), kBody = Rgb(2, 4, 12), kInk = Rgb(30, 30, 28);

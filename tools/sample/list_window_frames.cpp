@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "canvas_text.h"
 #include "fixtures/font_builder.h"
 
 namespace {
@@ -17,47 +18,6 @@ using fx::Bytes;
 
 using sample::Canvas;
 using sample::Rgb;
-
-const Bytes* Font(const sample::SampleSet& s) {
-  const auto it = s.archives.find("Data");
-  if (it == s.archives.end()) return nullptr;
-  for (const fx::ArchiveMember& m : it->second)
-    if (m.name == "WORD.FNT") return &m.data;
-  return nullptr;
-}
-
-// Big5 text in the sample font's 24-pixel cells (half-width glyphs 14 wide).
-void Write(Canvas& c, const Bytes* font, int x, int y, const std::string& text, uint16_t colour) {
-  if (font == nullptr) return;
-  int pen = x;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    int glyph = lead, width = 14;
-    if (lead >= 0xA1 && i + 1 < text.size()) {
-      glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
-      width = 24;
-      i += 2;
-    } else {
-      i += 1;
-    }
-    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
-    if (base + fx::kGlyphBytes <= font->size()) {
-      for (int row = 0; row < fx::kGlyphRows; ++row)
-        for (int col = 0; col < width; ++col)
-          if ((*font)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8))) c.Put(pen + col, y + row, colour);
-    }
-    pen += width;
-  }
-}
-
-void Add(fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
-  Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
-  for (int py = 0; py < c.h; ++py)
-    for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
-  fx::Sf2Frame f;
-  f.parts.push_back({.sprite = bank.AddPicture(padded.w, padded.h, padded.px), .x = x, .y = y});
-  bank.AddFrame(f);
-}
 
 const uint16_t kDark = Rgb(2, 4, 12), kGold = Rgb(29, 26, 18), kLabel = Rgb(24, 24, 28);
 
@@ -69,8 +29,8 @@ void ListWindow(fx::Sf2Bank& bank, int step, int x, int y, int w, int h, const B
   Canvas c(sw, sh, kDark);
   c.Border(kGold, 2);
   if (step == 3)
-    for (const auto& [text, at] : labels) Write(c, font, at.first - x, at.second - y, text, kLabel);
-  Add(bank, c, x + (w - sw) / 2, y + (h - sh) / 2);
+    for (const auto& [text, at] : labels) sample::WriteText(c, font, at.first - x, at.second - y, text, kLabel);
+  sample::AddPadded(bank, c, x + (w - sw) / 2, y + (h - sh) / 2);
 }
 
 }  // namespace
@@ -83,7 +43,7 @@ bool IsListWindowFrame(int frame) {
 }
 
 void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
-  const Bytes* font = Font(s);
+  const Bytes* font = sample::FontOf(s);
   if (frame >= 24 && frame <= 39) {
     // The sub-menu's highlights, (9 - row) x 4 + step, drawn at work-image
     // (535, 201 + 30 x row): a bar around the row's label.
@@ -91,13 +51,13 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
     Canvas c(112, 28);
     const uint16_t colour = Rgb(12 + 6 * step, 10 + 6 * step, 4 + 2 * step);
     c.Border(colour, 2);
-    Add(bank, c, 2, -1);
+    sample::AddPadded(bank, c, 2, -1);
   } else if (frame >= 40 && frame <= 47) {
     // The yes/no box's highlights: around "是" (40-43) or "否" (44-47).
     const int step = frame % 4;
     Canvas c(80, 36);
     c.Border(Rgb(14 + 5 * step, 12 + 5 * step, 4 + 2 * step), 2);
-    Add(bank, c, 20, -4);
+    sample::AddPadded(bank, c, 20, -4);
   } else if (frame >= 82 && frame <= 85) {
     // The yes/no box, drawn 18 pixels further left each step: open it spans
     // view x 296-395, y 230-369, "是" over the yes cells (x 306-384, y
@@ -106,10 +66,10 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
     Canvas c(46 + 18 * step, 140, kDark);
     c.Border(kGold, 2);
     if (step == 3) {
-      Write(c, font, 36, 36, "是", kLabel);
-      Write(c, font, 36, 104, "否", kLabel);
+      sample::WriteText(c, font, 36, 36, "是", kLabel);
+      sample::WriteText(c, font, 36, 104, "否", kLabel);
     }
-    Add(bank, c, 0, 0);
+    sample::AddPadded(bank, c, 0, 0);
   } else if (frame >= 110 && frame <= 113) {
     // The sub-menu: a panel beside the command menu's place, its rows from
     // view y 150, 30 apart, where the mouse rows find them.
@@ -118,8 +78,8 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
     Canvas c(136, h, kDark);
     c.Border(kGold, 2);
     const char* labels[4] = {"使用", "交換", "裝備", "丟棄"};
-    for (int row = 0; row < 4 && step == 3; ++row) Write(c, font, 30, 150 + 30 * row + 3 - 130, labels[row], kLabel);
-    Add(bank, c, 470, 130);
+    for (int row = 0; row < 4 && step == 3; ++row) sample::WriteText(c, font, 30, 150 + 30 * row + 3 - 130, labels[row], kLabel);
+    sample::AddPadded(bank, c, 470, 130);
   } else if (frame >= 180 && frame <= 183) {
     ListWindow(bank, frame - 180, 24, 24, 592, 440, font, {{"法術", {40, 34}}, {"消耗", {392, 34}}});
   } else if (frame >= 204 && frame <= 207) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "canvas_text.h"
 #include "fixtures/font_builder.h"
 
 namespace {
@@ -16,47 +17,6 @@ namespace {
 using fx::Bytes;
 using sample::Canvas;
 using sample::Rgb;
-
-const Bytes* Font(const sample::SampleSet& s) {
-  const auto it = s.archives.find("Data");
-  if (it == s.archives.end()) return nullptr;
-  for (const fx::ArchiveMember& m : it->second)
-    if (m.name == "WORD.FNT") return &m.data;
-  return nullptr;
-}
-
-// Big5 text in the sample font's 24-pixel cells (half-width glyphs 14 wide).
-void Write(Canvas& c, const Bytes* font, int x, int y, const std::string& text, uint16_t colour) {
-  if (font == nullptr) return;
-  int pen = x;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    int glyph = lead, width = 14;
-    if (lead >= 0xA1 && i + 1 < text.size()) {
-      glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
-      width = 24;
-      i += 2;
-    } else {
-      i += 1;
-    }
-    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
-    if (base + fx::kGlyphBytes <= font->size()) {
-      for (int row = 0; row < fx::kGlyphRows; ++row)
-        for (int col = 0; col < width; ++col)
-          if ((*font)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8))) c.Put(pen + col, y + row, colour);
-    }
-    pen += width;
-  }
-}
-
-void Add(fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
-  Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
-  for (int py = 0; py < c.h; ++py)
-    for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
-  fx::Sf2Frame f;
-  f.parts.push_back({.sprite = bank.AddPicture(padded.w, padded.h, padded.px), .x = x, .y = y});
-  bank.AddFrame(f);
-}
 
 const uint16_t kDark = Rgb(2, 4, 12), kGold = Rgb(29, 26, 18), kLabel = Rgb(24, 24, 28), kPane = Rgb(4, 7, 16),
                kCell = Rgb(10, 10, 14), kSlot = Rgb(6, 6, 10);
@@ -79,9 +39,9 @@ void Window(fx::Sf2Bank& bank, int step, int x, int y, int w, int h, const Bytes
       c.Border(b.x - x, b.y - y, b.w, b.h, kGold, 1);
     }
     for (const Box& b : cells) c.Border(b.x - x, b.y - y, b.w, b.h, kCell, 1);
-    for (const auto& [text, at] : labels) Write(c, font, at.first - x, at.second - y, text, kLabel);
+    for (const auto& [text, at] : labels) sample::WriteText(c, font, at.first - x, at.second - y, text, kLabel);
   }
-  Add(bank, c, x + (w - sw) / 2, y + (h - sh) / 2);
+  sample::AddPadded(bank, c, x + (w - sw) / 2, y + (h - sh) / 2);
 }
 
 // Grid cells of 32 pixels, three to a row, from (x, y).
@@ -153,7 +113,7 @@ namespace sample {
 bool IsPartyScreenFrame(int frame) { return (frame >= 196 && frame <= 203) || (frame >= 208 && frame <= 211); }
 
 void AddPartyScreenFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
-  const Bytes* font = Font(s);
+  const Bytes* font = sample::FontOf(s);
   if (frame >= 196 && frame <= 199) {
     EquipWindow(bank, frame - 196, font);
   } else if (frame >= 200 && frame <= 203) {

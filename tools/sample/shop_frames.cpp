@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "canvas_text.h"
 #include "fixtures/font_builder.h"
 
 namespace {
@@ -17,47 +18,6 @@ namespace {
 using fx::Bytes;
 using sample::Canvas;
 using sample::Rgb;
-
-const Bytes* Font(const sample::SampleSet& s) {
-  const auto it = s.archives.find("Data");
-  if (it == s.archives.end()) return nullptr;
-  for (const fx::ArchiveMember& m : it->second)
-    if (m.name == "WORD.FNT") return &m.data;
-  return nullptr;
-}
-
-// Big5 text in the sample font's cells (half-width glyphs 14 wide).
-void Write(Canvas& c, const Bytes* font, int x, int y, const std::string& text, uint16_t colour) {
-  if (font == nullptr) return;
-  int pen = x;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    int glyph = lead, width = 14;
-    if (lead >= 0xA1 && i + 1 < text.size()) {
-      glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
-      width = 24;
-      i += 2;
-    } else {
-      i += 1;
-    }
-    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
-    if (base + fx::kGlyphBytes <= font->size()) {
-      for (int row = 0; row < fx::kGlyphRows; ++row)
-        for (int col = 0; col < width; ++col)
-          if ((*font)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8))) c.Put(pen + col, y + row, colour);
-    }
-    pen += width;
-  }
-}
-
-void Add(fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
-  Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
-  for (int py = 0; py < c.h; ++py)
-    for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
-  fx::Sf2Frame f;
-  f.parts.push_back({.sprite = bank.AddPicture(padded.w, padded.h, padded.px), .x = x, .y = y});
-  bank.AddFrame(f);
-}
 
 const uint16_t kDark = Rgb(2, 4, 12), kPane = Rgb(1, 2, 7), kGold = Rgb(29, 26, 18), kEdge = Rgb(12, 14, 22),
                kLabel = Rgb(24, 24, 28);
@@ -85,9 +45,9 @@ void ShopWindow(fx::Sf2Bank& bank, int step, const Bytes* font, const std::vecto
       c.Fill(p.x - kX, p.y - kY, p.w, p.h, kPane);
       c.Border(p.x - kX, p.y - kY, p.w, p.h, kEdge, 1);
     }
-    for (const Label& l : labels) Write(c, font, l.x - kX, l.y - kY, l.text, kLabel);
+    for (const Label& l : labels) sample::WriteText(c, font, l.x - kX, l.y - kY, l.text, kLabel);
   }
-  Add(bank, c, kX + (kW - sw) / 2, kY + (kH - sh) / 2);
+  sample::AddPadded(bank, c, kX + (kW - sw) / 2, kY + (kH - sh) / 2);
 }
 
 // The buy window: the goods list (rows from view y 30, 26 apart, the mouse
@@ -123,7 +83,7 @@ namespace sample {
 bool IsShopWindowFrame(int frame) { return frame >= 188 && frame <= 195; }
 
 void AddShopWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
-  const Bytes* font = Font(s);
+  const Bytes* font = sample::FontOf(s);
   if (frame < 192) BuyWindow(bank, frame - 188, font);
   else SellWindow(bank, frame - 192, font);
 }
@@ -138,7 +98,7 @@ void AddShopMark(fx::Sf2Bank& bank, int n, int frame) {
     Canvas c(10, 10);
     c.Disc(5, 5, 4, Rgb(30, 24, 6));
     c.Disc(5, 5, 2, Rgb(24, 18, 2));
-    Add(bank, c, 0, 0);
+    sample::AddPadded(bank, c, 0, 0);
     return;
   }
   if (frame == 25) {
@@ -149,7 +109,7 @@ void AddShopMark(fx::Sf2Bank& bank, int n, int frame) {
     c.Border(3, 8, 26, 20, Rgb(29, 24, 8), 2);
     c.Fill(3, 14, 26, 2, Rgb(29, 24, 8));
     c.Fill(14, 13, 4, 6, Rgb(31, 30, 20));
-    Add(bank, c, 0, 0);
+    sample::AddPadded(bank, c, 0, 0);
     return;
   }
   // Corner brackets round a 32 x 32 portrait, closing in and out over seven
@@ -168,8 +128,8 @@ void AddShopMark(fx::Sf2Bank& bank, int n, int frame) {
   c.Fill(lo, hi - len + 1, 2, len, colour);
   c.Fill(hi - len + 1, hi - 1, len, 2, colour);
   c.Fill(hi - 1, hi - len + 1, 2, len, colour);
-  if (frame < 84) Add(bank, c, 230 - 4, 139 - 4);
-  else Add(bank, c, 318 - 4, 225 - 4);
+  if (frame < 84) sample::AddPadded(bank, c, 230 - 4, 139 - 4);
+  else sample::AddPadded(bank, c, 318 - 4, 225 - 4);
 }
 
 }  // namespace sample
