@@ -23,30 +23,10 @@ constexpr int32_t kListFrom = 2;
 constexpr int32_t kMarkerDX = 1, kIconDX = 22, kNameDX = 40, kNameDY = 4, kMarkerAfterDX = 126;
 constexpr int32_t kTextX = 98, kText1Y = 308, kText2Y = 344;
 
-constexpr std::array<clBattleEquip::ValueRow, clBattleEquip::kValueRows> kTable{{
-    {attr::kMaxHP, "%05d", 105, 424, 160, 424},
-    {attr::kMaxMP, "%04d", 113, 446, 160, 446},
-    {attr::kAttackPower, "%04d", 129, 467, 174, 467},
-    {attr::kDefencePower, "%04d", 129, 491, 174, 491},
-    {attr::kMagicPower, "%04d", 276, 422, 320, 423},
-    {attr::kReduceType0, "%03d", 283, 444, 320, 444},
-    {attr::kHitRate, "%03d", 283, 466, 320, 466},
-    {attr::kEvasion, "%03d", 283, 488, 318, 488},
-    {attr::kMovement, "%02d", 432, 422, 462, 422},
-    {attr::kResist63, "%03d", -1, -1, 444, 445},
-    {attr::kResist64, "%03d", -1, -1, 444, 466},
-    {attr::kResist60, "%03d", -1, -1, 444, 488},
-    {attr::kResist61, "%03d", -1, -1, 615, 423},
-    {attr::kResist62, "%03d", -1, -1, 615, 445},
-}};
 }  // namespace
 
-const clBattleEquip::ValueRow& clBattleEquip::GetValueRow(int32_t n) { return kTable[static_cast<size_t>(n)]; }
-
-int32_t clBattleEquip::PreviewDigits(int32_t current, int32_t preview) {
-  if (preview < current) return kLowerDigits;
-  if (preview > current) return kHigherDigits;
-  return kSameDigits;
+const clBattleEquip::ValueRow& clBattleEquip::GetValueRow(int32_t n) {
+  return equip_values::kScreenRows[static_cast<size_t>(n)];
 }
 
 bool clBattleEquip::Open(int32_t unit) {
@@ -74,22 +54,10 @@ void clBattleEquip::Draw() {
         DrawTextIn(kTextX, kText2Y, kUsableColour, ItemData.GetText2(item));
       }
     }
-    const clCharData* now = icon->GetCharData();
-    const EffectParams none{};
-    for (const ValueRow& v : kTable) {
-      if (v.currentX < 0) continue;
-      DrawNumber(&gScreen, v.currentX, v.currentY, now->GetData(v.attribute), kSameDigits, kDigitAdvance, v.format, 0,
-                 none);
-    }
-    if (row_ >= 0 && row_ < count_ && icon->CanEquip(row_ + 1)) {
-      const clIcon& preview = gEquipPreview.Make(*icon, icon->GetRecord().items[static_cast<size_t>(row_ + 1)]);
-      const clCharData* then = preview.GetCharData();
-      for (const ValueRow& v : kTable) {
-        const int32_t value = then->GetData(v.attribute);
-        DrawNumber(&gScreen, v.previewX, v.previewY, value, PreviewDigits(now->GetData(v.attribute), value),
-                   kDigitAdvance, v.format, 0, none);
-      }
-    }
+    const clCharData* then = nullptr;
+    if (row_ >= 0 && row_ < count_ && icon->CanEquip(row_ + 1))
+      then = gEquipPreview.Make(*icon, icon->GetRecord().items[static_cast<size_t>(row_ + 1)]).GetCharData();
+    equip_values::Draw(equip_values::kScreenRows, *icon->GetCharData(), then);
   }
   if (StepOpening()) ReturnToPrevious();
 }

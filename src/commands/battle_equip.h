@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "commands/battle_window.h"
+#include "data/equip_preview.h"
 
 class clBattleEquip : public clBattleWindow {
  public:
@@ -13,22 +14,17 @@ class clBattleEquip : public clBattleWindow {
   static constexpr int32_t kMouseLeft = 165, kMouseRight = 480, kMouseTop = 35, kMouseSplit = 330;
   // Digit sets of the first interface bank: the current values and equal
   // previews, lowered previews, raised previews.
-  static constexpr int32_t kSameDigits = 76, kLowerDigits = 86, kHigherDigits = 121, kDigitAdvance = 8;
+  static constexpr int32_t kSameDigits = equip_values::kSameDigits, kLowerDigits = equip_values::kLowerDigits,
+                           kHigherDigits = equip_values::kHigherDigits, kDigitAdvance = equip_values::kDigitAdvance;
 
   // Opens with at least two items in the bag.
   bool Open(int32_t unit);
 
   // One line of the value table: the attribute, its format and places (a
   // current x below 0: not drawn).
-  struct ValueRow {
-    int32_t attribute;
-    const char* format;
-    int32_t currentX, currentY, previewX, previewY;
-  };
+  using ValueRow = EquipValueRow;
   static constexpr int32_t kValueRows = 14;
   static const ValueRow& GetValueRow(int32_t n);
-  // The digit set of a preview value against the current one.
-  static int32_t PreviewDigits(int32_t current, int32_t preview);
 
   void Draw() override;
   void OnKeyDown(int32_t key) override;

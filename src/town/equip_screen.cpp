@@ -23,30 +23,6 @@ constexpr int32_t kEquippedMark = 18, kBarBefore = 29, kBarAfter = 41, kMarker =
 constexpr int32_t kHoldersX = 425, kHoldersY = 158, kMarkerX = 107;
 constexpr int32_t kNameCentre = 471, kNameY = 267;
 constexpr int32_t kRowY = 93, kRowHeight = 25, kIconX = 170, kNameX = 196, kBarBeforeX = 154, kBarAfterX = 318;
-constexpr int32_t kDigitAdvance = 8;
-
-struct ValueRow {
-  int32_t attribute;
-  const char* format;
-  int32_t currentX, currentY;  // -1: only in the preview
-  int32_t previewX, previewY;
-};
-constexpr std::array<ValueRow, 14> kValues{{
-    {attr::kMaxHP, "%05d", 105, 424, 160, 424},
-    {attr::kMaxMP, "%04d", 113, 446, 160, 446},
-    {attr::kAttackPower, "%04d", 129, 467, 174, 467},
-    {attr::kDefencePower, "%04d", 129, 491, 174, 491},
-    {attr::kMagicPower, "%04d", 276, 422, 320, 423},
-    {attr::kReduceType0, "%03d", 283, 444, 320, 444},
-    {attr::kHitRate, "%03d", 283, 466, 320, 466},
-    {attr::kEvasion, "%03d", 283, 488, 318, 488},
-    {attr::kMovement, "%02d", 432, 422, 462, 422},
-    {attr::kResist63, "%03d", -1, -1, 444, 445},
-    {attr::kResist64, "%03d", -1, -1, 444, 466},
-    {attr::kResist60, "%03d", -1, -1, 444, 488},
-    {attr::kResist61, "%03d", -1, -1, 615, 423},
-    {attr::kResist62, "%03d", -1, -1, 615, 445},
-}};
 
 void Sound(int32_t frame) { gIntFace.PlayFrameSound(frame); }
 
@@ -63,12 +39,6 @@ int32_t GridIndex(int32_t x, int32_t y, bool click) {
 int32_t clEquip::GetHolder(int32_t k) const {
   if (k < 0 || k >= holderCount_) return party_screens::kBag;
   return holders_[static_cast<size_t>(k)];
-}
-
-int32_t clEquip::PreviewDigits(int32_t current, int32_t preview) {
-  if (preview > current) return kHigherDigits;
-  if (preview < current) return kLowerDigits;
-  return kSameDigits;
 }
 
 void clEquip::Open() {
@@ -230,20 +200,8 @@ void clEquip::Draw() {
       gWbar[2].DrawFrame(&gScreen, kBarAfterX, y + 4, kBarAfter + c % 12, none, 0, false);
     }
   }
-  const clCharData* now = member->GetCharData();
-  for (const ValueRow& v : kValues) {
-    if (v.currentX < 0) continue;
-    DrawNumber(&gScreen, v.currentX, v.currentY, now->GetData(v.attribute), kSameDigits, kDigitAdvance, v.format, 0,
-               none);
-  }
-  if (focus_ == 1 && itemCursor_ >= 0 && itemCursor_ < n && member->CanEquip(itemCursor_ + 1)) {
-    const clIcon& preview =
-        gEquipPreview.Make(*member, member->GetRecord().items[static_cast<size_t>(itemCursor_ + 1)]);
-    const clCharData* then = preview.GetCharData();
-    for (const ValueRow& v : kValues) {
-      const int32_t value = then->GetData(v.attribute);
-      DrawNumber(&gScreen, v.previewX, v.previewY, value, PreviewDigits(now->GetData(v.attribute), value),
-                 kDigitAdvance, v.format, 0, none);
-    }
-  }
+  const clCharData* then = nullptr;
+  if (focus_ == 1 && itemCursor_ >= 0 && itemCursor_ < n && member->CanEquip(itemCursor_ + 1))
+    then = gEquipPreview.Make(*member, member->GetRecord().items[static_cast<size_t>(itemCursor_ + 1)]).GetCharData();
+  equip_values::Draw(equip_values::kScreenRows, *member->GetCharData(), then);
 }

@@ -13,7 +13,6 @@ class clIcon;
 class clEquip : public clProcess {
  public:
   static constexpr int32_t kWindowFrame = 196;
-  static constexpr int32_t kSameDigits = 76, kLowerDigits = 86, kHigherDigits = 121;
 
   // Holders built (members that carry items), window step 0, opening, focus
   // 0, holder cursor 0; remembers the current screen and becomes current.
@@ -37,8 +36,6 @@ class clEquip : public clProcess {
   int32_t GetWindowStep() const { return windowStep_; }
   uint8_t GetState() const { return state_; }
   clProcess* GetReturnScreen() const { return return_; }
-  // The digit set of a preview value against the current one.
-  static int32_t PreviewDigits(int32_t current, int32_t preview);
 
   // Benchmarks and tests: set the cursors and focus directly.
   void SetCursors(int32_t holder, int32_t item, int32_t focus);

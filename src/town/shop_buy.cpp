@@ -27,7 +27,7 @@ constexpr int32_t kSoundCancel = 10, kSoundConfirm = 11, kSoundUp = 12, kSoundDo
 constexpr int32_t kPlainColour = 30546, kCursorColour = 32767, kDearColour = 15855;
 constexpr int32_t kWindowFrame = 188;
 constexpr int32_t kMemberBag = 12, kStorageSize = 128, kShownStorage = 11;
-constexpr int32_t kSameDigits = 76, kLowerDigits = 86, kPriceDigits = 96, kHigherDigits = 121;
+constexpr int32_t kSameDigits = equip_values::kSameDigits, kPriceDigits = 96;
 constexpr int32_t kPriceMark = 120;
 constexpr int32_t kMarkerFrame = 84, kMarkerFrames = 7;
 constexpr std::array<int32_t, 10> kPortraitFrame{22, 21, 27, 26, 20, 28, 27, 27, 24, 23};
@@ -37,12 +37,9 @@ const char* const kStorageName = "軍備庫";
 // Holder row: holder r at x 317 + 32 r, with the click band 320 < y < 352.
 int32_t HolderAt(int32_t x) { return (x - 317) / 32; }
 
-struct ValueRow {
-  int32_t attribute;
-  const char* format;
-  int32_t currentX, currentY, previewX, previewY;  // current -1: preview only
-};
-constexpr std::array<ValueRow, 14> kValues{{
+// The buy shop's places of the values (its movement and resistance rows lie
+// lower than the equipment screens').
+constexpr std::array<EquipValueRow, 14> kValues{{
     {attr::kMaxHP, "%05d", 105, 424, 160, 424},
     {attr::kMaxMP, "%04d", 113, 446, 160, 446},
     {attr::kAttackPower, "%04d", 129, 467, 174, 467},
@@ -58,12 +55,6 @@ constexpr std::array<ValueRow, 14> kValues{{
     {attr::kResist61, "%03d", -1, -1, 615, 468},
     {attr::kResist62, "%03d", -1, -1, 615, 488},
 }};
-
-int32_t PreviewDigits(int32_t current, int32_t preview) {
-  if (preview > current) return kHigherDigits;
-  if (preview < current) return kLowerDigits;
-  return kSameDigits;
-}
 
 void DrawWindowFrame(int32_t frame) { gComAni.DrawFrame(&gScreen, 48, 48, frame, EffectParams{}, 0, false); }
 void DrawMark(int32_t frame, int32_t x, int32_t y) { gWbar[2].DrawFrame(&gScreen, x, y, frame, EffectParams{}, 0, false); }
@@ -188,23 +179,16 @@ void clShopBuy::DrawHolders() const {
 
 void clShopBuy::DrawMemberValues() const {
   const clIcon* member = gCity.GetIcon(holders_[static_cast<size_t>(holderCursor_)]);
-  const clCharData* now = member->GetCharData();
-  for (const ValueRow& v : kValues) {
-    if (v.currentX < 0) continue;
-    DrawNumber(&gScreen, v.currentX, v.currentY, now->GetData(v.attribute), kSameDigits, 8, v.format, 0, EffectParams{});
+  const clCharData* then = nullptr;
+  if (focus_ == 1 && goodsCount_ > 0) {
+    const clIcon& preview = gEquipPreview.Make(*member, goods_[static_cast<size_t>(goodsCursor_)]);
+    // The item is the piece's last slot; a piece that could not take it or
+    // may not wear it shows nothing.
+    const int32_t slot = preview.GetItemCount() - 1;
+    if (slot >= 0 && preview.GetItem(slot) == goods_[static_cast<size_t>(goodsCursor_)] && preview.CanEquip(slot))
+      then = preview.GetCharData();
   }
-  if (focus_ != 1 || goodsCount_ <= 0) return;
-  const clIcon& preview = gEquipPreview.Make(*member, goods_[static_cast<size_t>(goodsCursor_)]);
-  // The item is the piece's last slot; a piece that could not take it or may
-  // not wear it shows nothing.
-  const int32_t slot = preview.GetItemCount() - 1;
-  if (slot < 0 || preview.GetItem(slot) != goods_[static_cast<size_t>(goodsCursor_)] || !preview.CanEquip(slot)) return;
-  const clCharData* then = preview.GetCharData();
-  for (const ValueRow& v : kValues) {
-    const int32_t value = then->GetData(v.attribute);
-    DrawNumber(&gScreen, v.previewX, v.previewY, value, PreviewDigits(now->GetData(v.attribute), value), 8, v.format, 0,
-               EffectParams{});
-  }
+  equip_values::Draw(kValues, *member->GetCharData(), then);
 }
 
 void clShopBuy::OnKeyDown(int32_t) {
