@@ -22,35 +22,12 @@ inline const fx::Bytes* FontOf(const SampleSet& s) {
   return nullptr;
 }
 
-// Big5 text in the sample font's 24-pixel cells (half-width glyphs 14 wide).
-inline void WriteText(Canvas& c, const fx::Bytes* font, int x, int y, const std::string& text, uint16_t colour) {
-  if (font == nullptr) return;
-  int pen = x;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    int glyph = lead, width = 14;
-    if (lead >= 0xA1 && i + 1 < text.size()) {
-      glyph = fx::Big5FontGlyph(lead, static_cast<uint8_t>(text[i + 1]));
-      width = 24;
-      i += 2;
-    } else {
-      i += 1;
-    }
-    const size_t base = static_cast<size_t>(glyph) * fx::kGlyphBytes;
-    if (base + fx::kGlyphBytes <= font->size()) {
-      for (int row = 0; row < fx::kGlyphRows; ++row)
-        for (int col = 0; col < width; ++col)
-          if ((*font)[base + static_cast<size_t>(row) * 3 + col / 8] & (0x80 >> (col % 8))) c.Put(pen + col, y + row, colour);
-    }
-    pen += width;
-  }
-}
-
 // Text in the sample font at a whole-number scale, with an optional shadow
 // drawn first one scale step down and right (colour 0: none).
 class TextWriter {
  public:
   explicit TextWriter(const SampleSet& s) : font_(FontOf(s)) {}
+  explicit TextWriter(const fx::Bytes* font) : font_(font) {}
   // Returns the width written.
   int Write(Canvas& c, int x, int y, const std::string& text, uint16_t colour, int scale = 1,
             uint16_t shadow = 0) const {
@@ -84,6 +61,11 @@ class TextWriter {
   }
   const fx::Bytes* font_ = nullptr;
 };
+
+// Big5 text in the sample font's 24-pixel cells (half-width glyphs 14 wide).
+inline void WriteText(Canvas& c, const fx::Bytes* font, int x, int y, const std::string& text, uint16_t colour) {
+  TextWriter(font).Write(c, x, y, text, colour);
+}
 
 // The canvas as one frame of the bank with its picture at (x, y), padded to
 // whole tiles.
