@@ -90,21 +90,7 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
     // The equip screen: the labels beside the value table (current values
     // from work-image x 105-283 and 432, previews and resistances beside them).
     ListWindow(bank, frame - 216, 8, 8, 624, 464, font,
-               {{"裝備", {40, 12}},
-                {"HP", {20, 372}},
-                {"MP", {20, 394}},
-                {"AT", {40, 415}},
-                {"DF", {40, 439}},
-                {"MG", {190, 370}},
-                {"RS", {196, 392}},
-                {"HT", {196, 414}},
-                {"EV", {196, 436}},
-                {"MV", {346, 370}},
-                {"R1", {360, 393}},
-                {"R2", {360, 414}},
-                {"R3", {360, 436}},
-                {"R4", {530, 371}},
-                {"R5", {530, 393}}});
+               sample::EquipValueLabels("裝備", {40, 12}));
   } else if (frame >= 220 && frame <= 223) {
     ListWindow(bank, frame - 220, 24, 24, 592, 440, font, {{"道具", {40, 34}}});
   }
@@ -142,6 +128,24 @@ int ListWindowMarkSprite(fx::Sf2Bank& bank, int n, int frame) {
     return sprite(c);
   }
   return -1;
+}
+
+std::vector<std::pair<std::string, std::pair<int, int>>> EquipValueLabels(const char* title, std::pair<int, int> at) {
+  return {{title, at},
+          {"HP", {20, 372}},
+          {"MP", {20, 394}},
+          {"AT", {40, 415}},
+          {"DF", {40, 439}},
+          {"MG", {190, 370}},
+          {"RS", {196, 392}},
+          {"HT", {196, 414}},
+          {"EV", {196, 436}},
+          {"MV", {346, 370}},
+          {"R1", {360, 393}},
+          {"R2", {360, 414}},
+          {"R3", {360, 436}},
+          {"R4", {530, 371}},
+          {"R5", {530, 393}}};
 }
 
 }  // namespace sample

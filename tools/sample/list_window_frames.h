@@ -2,6 +2,10 @@
 // sub-menu with its highlights, item use, battle equip, discard with its
 // yes/no box, the exchange) and their marks in the battle interface banks.
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fixtures/sf2_builder.h"
 #include "sample_set.h"
 
@@ -15,5 +19,9 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s);
 // one of the windows' marks (1: the HP and MP marks 116 and 118; 3: the item
 // icons 2-12 and the equipped mark 18), added to the bank; -1 otherwise.
 int ListWindowMarkSprite(fx::Sf2Bank& bank, int n, int frame);
+
+// The labels of the equipment screens' value table (view places), after a
+// window title at `at`.
+std::vector<std::pair<std::string, std::pair<int, int>>> EquipValueLabels(const char* title, std::pair<int, int> at);
 
 }  // namespace sample

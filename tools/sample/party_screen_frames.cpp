@@ -10,6 +10,7 @@
 
 #include "canvas.h"
 #include "canvas_text.h"
+#include "list_window_frames.h"
 #include "fixtures/font_builder.h"
 
 namespace {
@@ -78,21 +79,7 @@ void EquipWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
   GridCells(cells, 377, 110, 3);
   Window(bank, step, 8, 8, 624, 464, font, {{100, 38, 236, 312}, {371, 104, 106, 108}, {333, 216, 180, 30}},
          cells,
-         {{"裝備", {380, 40}},
-          {"HP", {20, 372}},
-          {"MP", {20, 394}},
-          {"AT", {40, 415}},
-          {"DF", {40, 439}},
-          {"MG", {190, 370}},
-          {"RS", {196, 392}},
-          {"HT", {196, 414}},
-          {"EV", {196, 436}},
-          {"MV", {346, 370}},
-          {"R1", {360, 393}},
-          {"R2", {360, 414}},
-          {"R3", {360, 436}},
-          {"R4", {530, 371}},
-          {"R5", {530, 393}}});
+         sample::EquipValueLabels("裝備", {380, 40}));
 }
 
 // The roster: a frame on each of the fifteen places where the portraits land
