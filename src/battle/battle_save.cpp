@@ -100,7 +100,7 @@ Verdict Examine(const clScene& scene, const char* slot, Plan& plan) {
   plan.file = std::move(*file);
   const ByteSpan data(plan.file);
   const size_t record = saved_game::CheckRecord(data);
-  if (record == 0) return Verdict::kBad;
+  if (record == 0 || !saved_game::TownStands(saved_game::ReadI32(data, saved_game::kTownAt))) return Verdict::kBad;
   plan.map = saved_game::ReadI32(data, saved_game::kMapAt);
   plan.reload = plan.map != scene.GetMapNumber() || !scene.HasMap();
   int32_t units = scene.GetIconCount(), chests = scene.GetChestCount();

@@ -26,6 +26,14 @@ int32_t ReadI32(ByteSpan in, size_t at) {
 
 void WriteI32(Bytes& out, size_t at, int32_t v) { PutI32(out, at, v); }
 
+bool TownStands(int32_t town) {
+  if (town < 1) return false;
+  char dat[32], txt[32];
+  std::snprintf(dat, sizeof dat, "City%02d.dat", static_cast<int>(town));
+  std::snprintf(txt, sizeof txt, "City%02d.txt", static_cast<int>(town));
+  return LoadDataFile("City", dat).has_value() && LoadDataFile("City", txt).has_value();
+}
+
 size_t CheckRecord(ByteSpan file) {
   if (file.size() < kFixedSize) return 0;
   const int32_t n = ReadI32(file, kCountAt);

@@ -40,6 +40,12 @@ void WriteI32(Bytes& out, size_t at, int32_t v);
 // 0-50 and the whole record lies inside the file; 0 otherwise.
 size_t CheckRecord(ByteSpan file);
 
+// Whether a record's town number names a town a game can resume in: 1 or
+// more (town 0 is the title), with its script "City%02d.dat" and its texts
+// "City%02d.txt" in the "City" folder. Slot files and battle saves are both
+// refused without one.
+bool TownStands(int32_t town);
+
 // Play time in whole seconds of the rating stored in a record (frames / 25),
 // the counters' constant removed in 64 bits; 0 for a rating below the
 // constant (damaged).

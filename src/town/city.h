@@ -85,12 +85,16 @@ class clCity : public clProcess, public PartyList {
   // Stores the current scene in the campaign record, then writes the record
   // into out (resized to GetDataSize()).
   void SaveData(Bytes& out);
-  // Whether file is exactly one sound record whose town has its script and
-  // texts; nothing changes.
+  // Whether file is exactly one sound record whose town is one to resume in
+  // (saved_game::TownStands: not the title's 0, script and texts present);
+  // nothing changes.
   static bool CheckData(ByteSpan file);
   // Party, campaign record and flags from a checked record (the town number
   // is not read).
   void RestoreData(ByteSpan record);
+  // The town number a resumed battle was left from, kept without loading
+  // the town.
+  void KeepTownNumber(int32_t town) { townNumber_ = town; }
   // Loads the record's town, then restores the record and enters its saved
   // scene. False, with nothing changed, when the record fails CheckData or the
   // town does not load.

@@ -12,16 +12,6 @@
 #include "town/city.h"
 #include "town/title.h"
 
-namespace {
-
-std::string TownFile(const char* format, int32_t n) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
-}  // namespace
-
 int32_t clCity::GetDataSize() const { return static_cast<int32_t>(saved_game::RecordSize(memberCount_)); }
 
 void clCity::SaveData(Bytes& out) {
@@ -42,9 +32,7 @@ bool clCity::CheckData(ByteSpan file) {
   using namespace saved_game;
   const size_t size = CheckRecord(file);
   if (size == 0 || size != file.size()) return false;
-  const int32_t town = ReadI32(file, kTownAt);
-  return LoadDataFile("City", TownFile("City%02d.dat", town)).has_value() &&
-         LoadDataFile("City", TownFile("City%02d.txt", town)).has_value();
+  return TownStands(ReadI32(file, kTownAt));
 }
 
 void clCity::RestoreData(ByteSpan record) {
@@ -79,7 +67,13 @@ class TownSavedGame : public SavedGameHost {
  public:
   PartyList& GetParty() override { return gCity; }
   void SaveGame(Bytes& out) override { gCity.SaveData(out); }
-  void RestoreGame(ByteSpan record) override { gCity.RestoreData(record); }
+  // A resumed battle keeps the town it was left from, so that the battle
+  // saves made from it name that town again (and not the title's 0 of a
+  // battle resumed from the title at start).
+  void RestoreGame(ByteSpan record) override {
+    gCity.RestoreData(record);
+    gCity.KeepTownNumber(saved_game::ReadI32(record, saved_game::kTownAt));
+  }
   void ReleaseTitle() override { gTitle.Release(); }
 };
 TownSavedGame gTownSavedGame;

@@ -30,10 +30,7 @@ void clLoad::OnLButtonDown(int32_t, int32_t, int32_t) {
   const std::string name = SlotFileName(cursor_ + 1);
   std::optional<Bytes> file = saved_game::ReadSaveFile(name);
   if (!file) return;
-  if (!clCity::CheckData(*file)) {
-    saved_game::LogBadSave(name);
-    return;
-  }
-  // The town makes itself current; the load screen is left behind.
-  gCity.LoadData(*file);
+  // The town makes itself current and the load screen is left behind; a load
+  // that fails (a refused file first of all) is said in the log.
+  if (!gCity.LoadData(*file)) saved_game::LogBadSave(name);
 }

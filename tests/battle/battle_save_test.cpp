@@ -418,4 +418,65 @@ TEST_F(CorruptSaves, TheTitleKeepsItsPictureWhenTheSuspendedBattleIsRefused) {
   EXPECT_EQ(GameImage(), before);
 }
 
+TEST_F(CorruptSaves, BattleSavesAreCheckedForTheirTownAsSlotsAre) {
+  StartBattle(4);
+  Play();
+  ASSERT_TRUE(battle_entry::SaveBattle("02"));
+  const fx::Bytes saved = st::ReadFile(BattleFile("02"));
+  ASSERT_EQ(saved_game::ReadI32(saved, 0), 1);
+  struct Case {
+    int32_t town;
+    bool sound;
+  };
+  // Towns 1, 2 and 5 have their files; town 3 has none; 0 is the title.
+  const Case cases[] = {{-1, false}, {-2147483647 - 1, false}, {0, false}, {3, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.town);
+    fx::Bytes file = saved;
+    saved_game::WriteI32(file, 0, c.town);
+    WriteSave("VEK02.SAV", file);
+    ChangeEverything();
+    gCity.KeepTownNumber(1);
+    const fx::Bytes before = GameImage();
+    const int32_t x = gScene.GetIcon(3)->GetX();
+    ClearLog();
+    EXPECT_EQ(gScene.CheckBattleSave("02"), c.sound);
+    EXPECT_EQ(battle_entry::LoadBattle("02"), c.sound);
+    EXPECT_EQ(gEngine.GetProcess(), &gScene);
+    EXPECT_EQ(gScene.GetMapNumber(), 4);
+    if (!c.sound) {
+      EXPECT_EQ(LogLines(), (std::vector<std::string>{"存檔資料不正確: VEK02.SAV", "存檔資料不正確: VEK02.SAV"}));
+      EXPECT_EQ(GameImage(), before);
+      EXPECT_EQ(gScene.GetIcon(3)->GetX(), x);
+      EXPECT_EQ(gCity.GetTownNumber(), 1);
+    } else {
+      EXPECT_TRUE(LogLines().empty());
+      EXPECT_EQ(gScene.GetMoney(), 4321);
+      EXPECT_EQ(gScene.GetIcon(3)->GetX(), 48 * 3);
+      // The resumed battle keeps the town it names for its own saves.
+      EXPECT_EQ(gCity.GetTownNumber(), 2);
+    }
+  }
+}
+
+TEST_F(SaveRoundTrip, ABattleResumedFromTheTitleAtStartNamesItsTownInItsNextSave) {
+  StartBattle(4);
+  Play();
+  ASSERT_TRUE(battle_entry::SaveBattle(""));
+  gScene.Release();
+  // As the program starts: no town was ever loaded, the title is shown.
+  gCity.Reset();
+  ASSERT_EQ(gCity.GetTownNumber(), 0);
+  gCity.LoadCity(0);
+  ASSERT_EQ(gEngine.GetProcess(), &gTitle);
+  ClearLog();
+  ASSERT_TRUE(battle_entry::LoadBattle(""));
+  EXPECT_EQ(gCity.GetTownNumber(), 1);
+  ASSERT_TRUE(battle_entry::SaveBattle("05"));
+  const fx::Bytes again = st::ReadFile(BattleFile("05"));
+  EXPECT_EQ(saved_game::ReadI32(again, 0), 1);
+  EXPECT_TRUE(battle_entry::LoadBattle("05"));
+  EXPECT_TRUE(LogLines().empty());
+}
+
 }  // namespace

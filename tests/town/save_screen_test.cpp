@@ -252,4 +252,49 @@ TEST_F(SaveScreen, AFortyFiveMemberSaveListsFortyPortraitsAndLeavesTheNextRowAlo
   EXPECT_EQ(gSave.GetLeaderLevel(1), 10);
 }
 
+TEST_F(SaveScreen, ASlotNamingTheTitlesTownZeroIsRefusedOverTheTown) {
+  // Town 0's files exist in the data; town 0 is still the title, no town.
+  std::string script;
+  for (int s = 0; s < 4; ++s) script += "scene " + std::to_string(s) + "\n say " + std::to_string(s) + "\n goto 0\n";
+  fx::WriteFile(h_->DataDir() + "/City.dat",
+                fx::BuildArchive({{"CITY00.DAT", fx::AssembleTown(script)},
+                                  {"CITY00.TXT", fx::BuildMessageText({"零", "一", "二", "三"})},
+                                  {"CITY02.DAT", fx::AssembleTown(script)},
+                                  {"CITY02.TXT", fx::BuildMessageText({"甲", "乙", "丙", "丁"})}}));
+  const fx::Bytes title = fx::BuildCityState(RichState(0, 5, 1));
+  ASSERT_EQ(title.size(), 3937u);  // 887 + 610 x 5: sound in every other way
+  WriteSave("Vek001.sav", title);
+
+  // Town 2 runs with a party of seven, its money and flags.
+  ASSERT_TRUE(gCity.LoadData(fx::BuildCityState(RichState(2, 7, 2, 4))));
+  gScene.SetMoney(777);
+  gFlagMap.SetFlag("雲霧", true);
+  gLoad.Open(&gCity);
+  h_->RunFrames(3);
+  fx::Bytes before;
+  gCity.SaveData(before);
+  // Listed as an empty slot.
+  EXPECT_EQ(gLoad.GetPlaySeconds(0), 0);
+  EXPECT_EQ(std::string(gLoad.GetTitle(0)), "");
+  ClearLog();
+  Press(13);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"存檔資料不正確: Vek001.sav"});
+  EXPECT_EQ(gEngine.GetProcess(), &gLoad);
+  EXPECT_EQ(gLoad.GetState(), 1);
+  EXPECT_EQ(gCity.GetTownNumber(), 2);
+  EXPECT_TRUE(gCity.HasScript());
+  EXPECT_EQ(gCity.GetScene(), 2);
+  EXPECT_EQ(gCity.GetIconCount(), 7);
+  EXPECT_EQ(gScene.GetMoney(), 777);
+  EXPECT_TRUE(gFlagMap.GetFlag("雲霧"));
+  fx::Bytes after;
+  gCity.SaveData(after);
+  EXPECT_EQ(fx::FirstSaveDifference(before, after), "");
+  // The load screen closes back onto the town as it was.
+  Press(clKeyInput::kEscape);
+  EXPECT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCity; }, 10));
+  EXPECT_EQ(gCity.GetTownNumber(), 2);
+  EXPECT_TRUE(gCity.HasScript());
+}
+
 }  // namespace
