@@ -25,17 +25,25 @@ using Rec = SceneEventRecord;
 
 void End(Rec& r) { r.SetActive(false); }
 
-// total * k / n in 64 bits, truncating toward zero (n > 0).
-int32_t Part(int32_t total, int64_t k, int64_t n) {
-  const int64_t v = static_cast<int64_t>(total) * k / n;
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
+// Numbers in a record are data: the runners compute in 64 bits and saturate
+// only what they store (view, positions, offsets, counters).
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
+
+// total * k / n, truncating toward zero, for 0 < k <= n < 2^31 and a total
+// that is the difference of two 32-bit values (below 2^32 in size): the
+// product stays below 2^63.
+int64_t Part(int64_t total, int64_t k, int64_t n) { return total * k / n; }
+
+// The point k / n of the way from `from` to `to`; exactly `to` at k = n.
+int32_t GlidePoint(int32_t from, int32_t to, int64_t k, int64_t n) {
+  return Clamp32(from + Part(int64_t{to} - from, k, n));
+}
+
+// A 32-bit run field plus delta, saturated as it is stored.
+int32_t Bumped(const SceneEventRecord& r, size_t at, int64_t delta) { return Clamp32(int64_t{r.I32(at)} + delta); }
 
 // The frame counter has reached a signed limit (a limit of 0 or less is
 // always reached).
@@ -150,8 +158,7 @@ void RunGlide(clScene& s, Rec& r) {
   const int32_t sx = r.I32(kStartX), sy = r.I32(kStartY);
   const int32_t tx = r.I32(kTargetX), ty = r.I32(kTargetY);
   if (r.I32(kShow) == 0) gCursor.Show(0);
-  s.SetCursor(Clamp32(sx - static_cast<int64_t>(Part(Clamp32(int64_t{sx} - tx), k, n))),
-              Clamp32(sy - static_cast<int64_t>(Part(Clamp32(int64_t{sy} - ty), k, n))));
+  s.SetCursor(GlidePoint(sx, tx, k, n), GlidePoint(sy, ty, k, n));
   s.LockInput();
   gSceEve.Wait();
 }
@@ -187,8 +194,8 @@ void RunCommands(clScene& s, Rec& r) {
     if (row != 2 && r.I32(kSubFrame) == 0) {
       const int32_t step = StepOf(r.U8(kSpeed));
       const int32_t dx = kWayDX[way] * step, dy = kWayDY[way] * step;
-      icon->SetPos(icon->GetX() + dx, icon->GetY() + dy);
-      if (follow == 2) s.SetViewPos(s.GetViewX() + dx, s.GetViewY() + dy);
+      icon->SetPos(Clamp32(int64_t{icon->GetX()} + dx), Clamp32(int64_t{icon->GetY()} + dy));
+      if (follow == 2) s.SetViewPos(Clamp32(int64_t{s.GetViewX()} + dx), Clamp32(int64_t{s.GetViewY()} + dy));
     }
     if (row == 0 || row == 2) icon->SetDir(kWayFacing[way]);
     if (row == 1 || row == 3 || row == 4) icon->SetDir(Opposite(kWayFacing[way]));
@@ -198,10 +205,10 @@ void RunCommands(clScene& s, Rec& r) {
   }
   if (follow != 0) s.SetCursor(icon->GetX(), icon->GetY());
 
-  int32_t sub = r.I32(kSubFrame) + 1;
+  int32_t sub = Bumped(r, kSubFrame, 1);
   if (sub > r.U8(kInterval)) {
     sub = 0;
-    int32_t repeat = r.I32(kRepeat) + 1;
+    int32_t repeat = Bumped(r, kRepeat, 1);
     if (repeat >= OneIfZero(r.U8(kRepeats + index))) {
       repeat = 0;
       ++index;
@@ -221,8 +228,8 @@ void RunCommands(clScene& s, Rec& r) {
 // --- Type 3: move a unit to coordinates. ---
 
 // A move of at most step toward a signed distance.
-int32_t Toward(int32_t distance, int32_t step) {
-  return distance > 0 ? std::min(distance, step) : -std::min(-distance, step);
+int32_t Toward(int64_t distance, int32_t step) {
+  return static_cast<int32_t>(distance > 0 ? std::min<int64_t>(distance, step) : -std::min<int64_t>(-distance, step));
 }
 
 // The loop jump and the commands before a ready one; false when the event
@@ -325,13 +332,13 @@ void RunCoords(clScene& s, Rec& r) {
   if (r.I32(kSubFrame) == 0) {
     const int32_t step = StepOf(r.U8(kSpeed));
     const int32_t ox = icon->GetX(), oy = icon->GetY();
-    const int32_t dx = Clamp32(int64_t{targetX} - ox), dy = Clamp32(int64_t{targetY} - oy);
+    const int64_t dx = int64_t{targetX} - ox, dy = int64_t{targetY} - oy;
     int32_t mx = 0, my = 0;
     if (path == 0 || path == 1) {
       // One axis first, then the other; the step that brings the second
       // axis onto the target, or that finds the unit there, arrives.
       const bool xFirst = path == 0;
-      const int32_t d1 = xFirst ? dx : dy, d2 = xFirst ? dy : dx;
+      const int64_t d1 = xFirst ? dx : dy, d2 = xFirst ? dy : dx;
       int32_t m1 = 0, m2 = 0;
       if (d1 != 0) {
         m1 = Toward(d1, step);
@@ -349,18 +356,18 @@ void RunCoords(clScene& s, Rec& r) {
       // Straight: the longer axis steps, the other follows in proportion to
       // the steps left on the longer one (at least one).
       const bool xMain = std::abs(dx) >= std::abs(dy);
-      const int32_t dMain = xMain ? dx : dy, dOther = xMain ? dy : dx;
-      const int32_t stepsLeft = std::max(1, std::abs(dMain) / step);
-      const int32_t mMain = Toward(dMain, step), mOther = dOther / stepsLeft;
+      const int64_t dMain = xMain ? dx : dy, dOther = xMain ? dy : dx;
+      const int64_t stepsLeft = std::max<int64_t>(1, std::abs(dMain) / step);
+      const int32_t mMain = Toward(dMain, step), mOther = Clamp32(dOther / stepsLeft);
       mx = xMain ? mMain : mOther;
       my = xMain ? mOther : mMain;
     }
-    icon->SetPos(ox + mx, oy + my);
+    icon->SetPos(Clamp32(int64_t{ox} + mx), Clamp32(int64_t{oy} + my));
     if (!keepFacing) {
       const int32_t facing = FacingOf(mx, my);
       if (facing >= 0) icon->SetDir(opposite ? Opposite(facing) : facing);
     }
-    if (follow == 2) s.SetViewPos(s.GetViewX() + mx, s.GetViewY() + my);
+    if (follow == 2) s.SetViewPos(Clamp32(int64_t{s.GetViewX()} + mx), Clamp32(int64_t{s.GetViewY()} + my));
     if (follow != 0) {
       if (path == 2) {
         s.SetCursor(ox, oy);
@@ -371,7 +378,7 @@ void RunCoords(clScene& s, Rec& r) {
   }
   if (!keepFacing) icon->SetMoving(1);
 
-  int32_t sub = r.I32(kSubFrame) + 1;
+  int32_t sub = Bumped(r, kSubFrame, 1);
   if (sub > r.U8(kInterval)) sub = 0;
   r.SetI32(kSubFrame, sub);
   if (arrived) {
@@ -397,16 +404,16 @@ void RunBlink(clScene& s, Rec& r) {
     End(r);
     return;
   }
-  int32_t phase = r.I32(kBlinkPhase);
+  int64_t phase = r.I32(kBlinkPhase);
   const bool state = phase < r.I32(kBlinkShown);
   ++phase;
-  if (static_cast<int64_t>(phase) >= static_cast<int64_t>(r.I32(kBlinkShown)) + r.I32(kBlinkHidden)) {
+  if (phase >= int64_t{r.I32(kBlinkShown)} + r.I32(kBlinkHidden)) {
     phase = 0;
-    const int32_t cycles = r.I32(kBlinkCycles) - 1;
-    r.SetI32(kBlinkCycles, cycles);
+    const int64_t cycles = int64_t{r.I32(kBlinkCycles)} - 1;
+    r.SetI32(kBlinkCycles, Clamp32(cycles));
     if (cycles <= 0) r.SetI32(kBlinkFinished, 1);
   }
-  r.SetI32(kBlinkPhase, phase);
+  r.SetI32(kBlinkPhase, Clamp32(phase));
   ForUnits(s, r, [&](clIcon* icon) { SetPresent(icon, state); });
   if (r.U8(kWait) != 0) gSceEve.Wait();
 }
@@ -414,7 +421,7 @@ void RunBlink(clScene& s, Rec& r) {
 // --- Type 5: show or hide units one at a time. ---
 void RunShowUnits(clScene& s, Rec& r) {
   using namespace sev::units;
-  const int32_t counter = r.I32(kShowCounter) + 1;
+  const int32_t counter = Bumped(r, kShowCounter, 1);
   if (counter < r.I32(kShowInterval)) {
     r.SetI32(kShowCounter, counter);
     if (r.U8(kWait) != 0) gSceEve.Wait();
@@ -438,7 +445,7 @@ void RunShowUnits(clScene& s, Rec& r) {
 // --- Type 6: turn units. ---
 void RunTurnUnits(clScene& s, Rec& r) {
   using namespace sev::units;
-  int32_t counter = r.I32(kTurnCounter);
+  int64_t counter = r.I32(kTurnCounter);
   if (counter == 0) {
     const int32_t add = r.I32(kTurnDirection) == 0 ? 1 : 3;
     ForUnits(s, r, [&](clIcon* icon) { icon->SetDir((icon->GetDir() + add) % 4); });
@@ -446,15 +453,15 @@ void RunTurnUnits(clScene& s, Rec& r) {
   ++counter;
   if (counter >= r.I32(kTurnFrames)) {
     counter = 0;
-    const int32_t turns = r.I32(kTurnCount) - 1;
-    r.SetI32(kTurnCount, turns);
+    const int64_t turns = int64_t{r.I32(kTurnCount)} - 1;
+    r.SetI32(kTurnCount, Clamp32(turns));
     if (turns < 1) {
-      r.SetI32(kTurnCounter, counter);
+      r.SetI32(kTurnCounter, 0);
       End(r);
       return;
     }
   }
-  r.SetI32(kTurnCounter, counter);
+  r.SetI32(kTurnCounter, Clamp32(counter));
   if (r.U8(kWait) != 0) gSceEve.Wait();
 }
 
@@ -479,9 +486,9 @@ void RunPlaySprite(clScene& s, Rec& r) {
     const bool outside = frame < std::min(first, last) || frame > std::max(first, last);
     const bool lastTick = frame == last && ani.GetTick() == ani.GetFrameDelay(last) - 1;
     if (outside || lastTick) {
-      int32_t plays = r.I32(kPlays);
+      int64_t plays = r.I32(kPlays);
       const bool endless = plays == -1;
-      if (!endless) r.SetI32(kPlays, --plays);
+      if (!endless) r.SetI32(kPlays, Clamp32(--plays));
       if (endless || plays > 0) {
         ani.SetFrame(first, 0);
       } else if (r.U8(kReleaseAtEnd) != 0) {
@@ -498,8 +505,8 @@ void RunPlaySprite(clScene& s, Rec& r) {
   const int32_t page = r.I8(kPage);
   const int32_t pageX = page < 0 ? -274 : s.GetLayerOffX(page);
   const int32_t pageY = page < 0 ? -231 : s.GetLayerOffY(page);
-  sprite->SetOffsetX(gSceEve.GetAniOffX(n) - pageX);
-  sprite->SetOffsetY(gSceEve.GetAniOffY(n) - pageY);
+  sprite->SetOffsetX(Clamp32(int64_t{gSceEve.GetAniOffX(n)} - pageX));
+  sprite->SetOffsetY(Clamp32(int64_t{gSceEve.GetAniOffY(n)} - pageY));
   if (r.U8(kWait) != 0 && !holding) gSceEve.Wait();
 }
 
@@ -517,7 +524,7 @@ void RunMoveSprite(clScene&, Rec& r) {
     return;
   }
   const int64_t k = static_cast<int64_t>(r.GetCounter()) + 1;
-  const int32_t x = Part(r.I32(kDX), k, frames), y = Part(r.I32(kDY), k, frames);
+  const int32_t x = Clamp32(Part(r.I32(kDX), k, frames)), y = Clamp32(Part(r.I32(kDY), k, frames));
   gSceEve.SetAniCood(n, Clamp32(int64_t{gSceEve.GetAniOffX(n)} + x - r.I32(kMovedX)),
                      Clamp32(int64_t{gSceEve.GetAniOffY(n)} + y - r.I32(kMovedY)));
   r.SetI32(kMovedX, x);
@@ -546,11 +553,10 @@ void RunMoveView(clScene& s, Rec& r) {
   const int64_t k = static_cast<int64_t>(r.GetCounter()) + 1;
   const int32_t mode = r.U8(kMode);
   if (mode == 2 || mode == 10) {
-    const int32_t sx = r.I32(kStartX), sy = r.I32(kStartY);
-    s.SetViewPos(Clamp32(sx + int64_t{Part(Clamp32(int64_t{r.I32(kTargetX)} - sx), k, frames)}),
-                 Clamp32(sy + int64_t{Part(Clamp32(int64_t{r.I32(kTargetY)} - sy), k, frames)}));
+    s.SetViewPos(GlidePoint(r.I32(kStartX), r.I32(kTargetX), k, frames),
+                 GlidePoint(r.I32(kStartY), r.I32(kTargetY), k, frames));
   } else {
-    const int32_t x = Part(r.I32(kDX), k, frames), y = Part(r.I32(kDY), k, frames);
+    const int32_t x = Clamp32(Part(r.I32(kDX), k, frames)), y = Clamp32(Part(r.I32(kDY), k, frames));
     s.SetViewPos(Clamp32(int64_t{s.GetViewX()} + x - r.I32(kMovedX)),
                  Clamp32(int64_t{s.GetViewY()} + y - r.I32(kMovedY)));
     r.SetI32(kMovedX, x);
@@ -627,7 +633,7 @@ void RunFadeBox(clScene&, Rec& r) {
     const int64_t k = static_cast<int64_t>(r.GetCounter()) + 1;
     auto fadeValue = [&](size_t startOff, size_t endOff) {
       const int32_t start = std::clamp(r.I32(startOff), 0, 32), end = std::clamp(r.I32(endOff), 0, 32);
-      return start - Part(start - end, k, frames);
+      return Clamp32(start - Part(start - end, k, frames));
     };
     box->SetParam(1, fadeValue(kStart1, kEnd1));
     if (r.U8(kMode) == 8) box->SetParam(0, fadeValue(kStart0, kEnd0));
@@ -669,8 +675,7 @@ void RunFreeGlide(clScene& s, Rec& r) {
   }
   const int64_t k = static_cast<int64_t>(r.GetCounter()) + 1;
   const int32_t x0 = r.I32(kStartX), y0 = r.I32(kStartY), x1 = r.I32(kTargetX), y1 = r.I32(kTargetY);
-  const int32_t x = Clamp32(x0 - int64_t{Part(Clamp32(int64_t{x0} - x1), k, frames)});
-  const int32_t y = Clamp32(y0 - int64_t{Part(Clamp32(int64_t{y0} - y1), k, frames)});
+  const int32_t x = GlidePoint(x0, x1, k, frames), y = GlidePoint(y0, y1, k, frames);
   gCursor.MoveTo(x, y);
   const int32_t follow = r.I32(kFollow);
   if (follow == 2) {
@@ -679,8 +684,8 @@ void RunFreeGlide(clScene& s, Rec& r) {
     const int32_t screenW = gSettings.viewWidth + 2 * tw, screenH = gSettings.viewHeight + 2 * th;
     const int32_t hw = (screenW / tw - 3) * tw / 2, hh = (screenH / th - 3) * th / 2;
     int32_t vx = s.GetViewX(), vy = s.GetViewY();
-    if ((x1 > x0 && int64_t{x} - vx > hw) || (x1 <= x0 && int64_t{x} - vx < hw)) vx = x - hw;
-    if ((y1 > y0 && int64_t{y} - vy > hh) || (y1 <= y0 && int64_t{y} - vy < hh)) vy = y - hh;
+    if ((x1 > x0 && int64_t{x} - vx > hw) || (x1 <= x0 && int64_t{x} - vx < hw)) vx = Clamp32(int64_t{x} - hw);
+    if ((y1 > y0 && int64_t{y} - vy > hh) || (y1 <= y0 && int64_t{y} - vy < hh)) vy = Clamp32(int64_t{y} - hh);
     s.SetViewPos(vx, vy);
   }
   if (follow != 0) s.SetCursor(x, y);

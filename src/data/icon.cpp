@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "data/basedata.h"
 #include "data/classdata.h"
@@ -17,6 +18,20 @@
 namespace uo = unit_offset;
 
 namespace {
+
+// Positions may be any pixel (events place units anywhere): sums with them are
+// made in 64 bits and saturated where they are kept.
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// A screen position as the drawing takes it: one far outside the image (it
+// draws nothing there) is kept where the drawing's own sums cannot overflow.
+int32_t ScreenPos(int64_t v) {
+  constexpr int64_t kFar = int64_t{1} << 30;
+  return static_cast<int32_t>(std::clamp(v, -kFar, kFar));
+}
 
 // The body's frame origin lies this far up and left of the tile corner.
 constexpr int32_t kBodyOffsetX = 274, kBodyOffsetY = 231;
@@ -163,8 +178,8 @@ void clIcon::Move(int32_t dx, int32_t dy) {
     rec_.facing = 2;
   }
   moving_ = 1;
-  rec_.x += dx;
-  rec_.y += dy;
+  rec_.x = Clamp32(int64_t{rec_.x} + dx);
+  rec_.y = Clamp32(int64_t{rec_.y} + dy);
 }
 
 // --- Record fields ---
@@ -460,8 +475,8 @@ void clIcon::Update() {
 }
 
 int32_t clIcon::GetDrawDepth() const {
-  const int32_t depth = rec_.y + 11;
-  if (gClassData.GetData(rec_.chr.GetData(attr::kClass), clClassData::kFlying) == 0) return depth;
+  const int64_t depth = int64_t{rec_.y} + 11;
+  if (gClassData.GetData(rec_.chr.GetData(attr::kClass), clClassData::kFlying) == 0) return Clamp32(depth);
   // A flier sorts above the ground units unless it hovers over a column of
   // units that ends with one on the ground.
   const int32_t rows = field::MapRows();
@@ -469,9 +484,9 @@ int32_t clIcon::GetDrawDepth() const {
     const int32_t below = field::UnitAt(rec_.x, row * TileH());
     if (below < 0) break;
     const clIcon* unit = field::Unit(below);
-    if (gClassData.GetData(unit->GetCharData()->GetData(attr::kClass), clClassData::kFlying) == 0) return depth;
+    if (gClassData.GetData(unit->GetCharData()->GetData(attr::kClass), clClassData::kFlying) == 0) return Clamp32(depth);
   }
-  return depth + kFlierDepth;
+  return Clamp32(depth + kFlierDepth);
 }
 
 void clIcon::EnterDrawList() {
@@ -479,8 +494,8 @@ void clIcon::EnterDrawList() {
   walkGroup_ = (moving_ != 0 ? 0 : 4) + rec_.facing;
   ani_.SetGroup(walkGroup_);
   gEngine.AddDraw(this, GetDrawDepth());
-  shadow_.SetX(rec_.x - kShadowOffsetX);
-  shadow_.SetY(rec_.y - kShadowOffsetY);
+  shadow_.SetX(Clamp32(int64_t{rec_.x} - kShadowOffsetX));
+  shadow_.SetY(Clamp32(int64_t{rec_.y} - kShadowOffsetY));
   shadow_.EnterDrawList();
 }
 
@@ -511,8 +526,8 @@ void clIcon::DrawStatusIcons(int32_t sx, int32_t sy, bool front) {
 
 void clIcon::Draw() {
   if (!Present()) return;
-  int32_t sx = rec_.x + TileW() - kBodyOffsetX - (rec_.scrollX != nullptr ? *rec_.scrollX : 0);
-  const int32_t sy = rec_.y + TileH() - kBodyOffsetY - (rec_.scrollY != nullptr ? *rec_.scrollY : 0);
+  int32_t sx = ScreenPos(int64_t{rec_.x} + TileW() - kBodyOffsetX - (rec_.scrollX != nullptr ? *rec_.scrollX : 0));
+  const int32_t sy = ScreenPos(int64_t{rec_.y} + TileH() - kBodyOffsetY - (rec_.scrollY != nullptr ? *rec_.scrollY : 0));
   if (Status(attr::kStatus70)) sx += static_cast<int32_t>(jitter_ % 3) - 1;
 
   DrawStatusIcons(sx, sy, false);

@@ -1,6 +1,8 @@
 // Scene events: the slot table and every type, frame by frame.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1040,6 +1042,197 @@ TEST_F(SceneEvents, WaitInEveryWaitedRun) {
         EXPECT_EQ(waits, 0);
       }
     }
+  }
+}
+
+// --- Numbers at the ends of their range ---
+
+// Every number of a record is data. The runners compute in 64 bits and
+// saturate only what they keep (view, positions, offsets, counters), and a
+// glide's last frame lies exactly on its target.
+TEST_F(EventSprites, NumbersAtTheEndsOfTheirRangeSaturateAndGlidesEndOnTheirTarget) {
+  static constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  auto field = [](int32_t slot, size_t at) { return gScene.GetSceneEvent(slot)->I32(at); };
+  struct Row {
+    const char* name;
+    std::function<void()> play;
+  };
+  const std::vector<Row> rows = {
+      {"type 15, follow 2, from and to the lowest x and y",
+       [&] {
+         fx::FreeGlideEventSpec g;
+         g.startX = g.targetX = g.startY = g.targetY = kMin;
+         g.frames = 1;
+         g.follow = 2;
+         const int32_t slot = Post(fx::BuildFreeGlideEvent(g));
+         Run();
+         // The view took x - 288 and y - 216 (both saturated); setting the
+         // cursor then keeps cursor and view on the map's corner.
+         EXPECT_EQ(gCursor.GetX(), 0);
+         EXPECT_EQ(gCursor.GetY(), 0);
+         EXPECT_EQ(gScene.GetViewX(), 0);
+         EXPECT_EQ(gScene.GetViewY(), 0);
+         Run();
+         EXPECT_FALSE(gScene.IsSceneEventActive(slot));
+       }},
+      {"type 6, one frame a turn, the lowest count of quarter turns",
+       [&] {
+         clIcon* u = Unit(0, 0);
+         u->SetDir(0);
+         const int32_t slot = Post(fx::BuildTurnEvent({0, 0, 1, 0, kMin, 0}));
+         Run();
+         EXPECT_EQ(u->GetDir(), 1);
+         EXPECT_FALSE(gScene.IsSceneEventActive(slot));
+         EXPECT_EQ(field(slot, 133), kMin);
+       }},
+      {"type 4, shown 1, hidden 0, the lowest count of cycles",
+       [&] {
+         clIcon* u = Unit(0, 0);
+         const int32_t slot = Post(fx::BuildBlinkEvent({0, 0, 0, 1, 0, kMin, 0}));
+         Run();
+         EXPECT_TRUE(gScene.IsSceneEventActive(slot));
+         EXPECT_EQ(u->GetCharData()->GetData(attr::kPresent), 1);
+         EXPECT_EQ(field(slot, 133), kMin);
+         EXPECT_EQ(field(slot, 117), 1);  // finished
+         Run();
+         EXPECT_FALSE(gScene.IsSceneEventActive(slot));
+         EXPECT_EQ(u->GetCharData()->GetData(attr::kPresent), 0);  // the final state
+       }},
+      {"type 7, the lowest count of plays, released at the end",
+       [&] {
+         clSprite* s = LoadSprite(3);
+         s->GetAni().SetFrame(2, 0);  // outside frames 0-1: the play is over
+         const int32_t slot = Post(fx::BuildPlayEvent({3, -1, 1, 0, 0, 1, kMin}));
+         Run();
+         EXPECT_FALSE(gScene.IsSceneEventActive(slot));
+         EXPECT_FALSE(s->IsLoaded());
+       }},
+      {"type 7, the lowest count of plays, holding its last frame",
+       [&] {
+         clSprite* s = LoadSprite(3);
+         s->GetAni().SetFrame(2, 0);
+         const int32_t slot = Post(fx::BuildPlayEvent({3, -1, 0, 0, 0, 1, kMin}));
+         Run();
+         Run();
+         EXPECT_TRUE(gScene.IsSceneEventActive(slot));
+         EXPECT_EQ(s->GetAni().GetFrame(), 1);
+         EXPECT_EQ(field(slot, 121), 1);  // holding
+         EXPECT_EQ(field(slot, 133), kMin);
+       }},
+      {"type 2, follow 2, a step left from the view at -2147483647",
+       [&] {
+         clIcon* u = Unit(kMin + 1, 96);
+         Post(fx::BuildViewMoveEvent({2, 1, 0, 0, 0, kMin + 1, 0}));
+         Run();
+         ASSERT_EQ(gScene.GetViewX(), kMin + 1);
+         gScene.ClearSceneEvents();
+         const int32_t slot = Post(fx::BuildCommandEvent({0, 0, {{3, 1}}, 0, 2, 0}));
+         Run();
+         // Unit and view two pixels left, both saturated; setting the cursor
+         // on the unit then brings the view back onto the map.
+         EXPECT_EQ(u->GetX(), kMin);
+         EXPECT_EQ(gScene.GetViewX(), 0);
+         EXPECT_EQ(gCursor.GetX(), 0);
+         Run();
+         EXPECT_FALSE(gScene.IsSceneEventActive(slot));
+       }},
+      {"type 3, follow 2, toward tile (20, 0) from the view at 2147483647",
+       [&] {
+         clIcon* u = Unit(0, 0);
+         gScene.SetViewPos(kMax, 0);
+         fx::CoordEventSpec c;
+         c.speed = 0;
+         c.commands = {{2, 20, 0}};
+         c.pixels = 0;
+         c.follow = 2;
+         Post(fx::BuildCoordEvent(c));
+         Run();
+         EXPECT_EQ(u->GetX(), 2);
+         // The view moved by 2 (saturated), then the cursor set on the unit
+         // brought it onto the map and over the unit.
+         EXPECT_EQ(gScene.GetViewX(), 2);
+       }},
+      {"type 7 over sprite 0 after a type 8 saturated its x offset",
+       [&] {
+         clSprite* s = LoadSprite(0);
+         gSceEve.SetAniCood(0, 10, 5);
+         const int32_t move = Post(fx::BuildSpriteMoveEvent({0, kMax, 0, 1, 0}));
+         Run();
+         EXPECT_EQ(gSceEve.GetAniOffX(0), kMax);
+         EXPECT_EQ(gSceEve.GetAniOffY(0), 5);
+         Run();
+         ASSERT_FALSE(gScene.IsSceneEventActive(move));
+         Post(fx::BuildPlayEvent({0, -1, 0, 0, 0, 3, -1}));
+         Run();
+         EXPECT_EQ(s->GetOffsetX(), kMax);  // 2147483647 + 274, saturated
+         EXPECT_EQ(s->GetOffsetY(), 5 + 231);
+       }},
+      {"type 10, absolute, one frame from -2000000000 to 2000000000",
+       [&] {
+         const int32_t slot = Post(fx::BuildViewMoveEvent({2, 1, 0, -2000000000, 0, 2000000000, 0}));
+         Run();
+         EXPECT_EQ(gScene.GetViewX(), 2000000000);
+         EXPECT_EQ(gCursor.GetX(), 2000000000);
+         Run();
+         EXPECT_FALSE(gScene.IsSceneEventActive(slot));
+       }},
+      {"type 10, absolute, three frames from -2000000000 to 2000000000",
+       [&] {
+         Post(fx::BuildViewMoveEvent({10, 3, 0, -2000000000, 7, 2000000000, -7}));
+         // -2000000000 + 4000000000 k / 3: 1333333333 and 2666666666 after truncation.
+         const int32_t xs[] = {-666666667, 666666666, 2000000000};
+         const int32_t ys[] = {3, -2, -7};  // 7 - 14 k / 3
+         for (int k = 0; k < 3; ++k) {
+           Run();
+           EXPECT_EQ(gScene.GetViewX(), xs[k]) << k;
+           EXPECT_EQ(gScene.GetViewY(), ys[k]) << k;
+         }
+       }},
+      {"type 15 from the lowest to the highest x over two frames",
+       [&] {
+         fx::FreeGlideEventSpec g;
+         g.startX = kMin;
+         g.targetX = kMax;
+         g.startY = kMax;
+         g.targetY = kMin;
+         g.frames = 2;
+         Post(fx::BuildFreeGlideEvent(g));
+         Run();
+         // Half of 4294967295 is 2147483647 after truncation.
+         EXPECT_EQ(gCursor.GetX(), -1);
+         EXPECT_EQ(gCursor.GetY(), 0);
+         Run();
+         EXPECT_EQ(gCursor.GetX(), kMax);
+         EXPECT_EQ(gCursor.GetY(), kMin);
+       }},
+      {"type 1 from a cursor at -2147483647 to x 2147483647",
+       [&] {
+         gCursor.MoveTo(kMin + 1, 0);
+         Post(fx::BuildGlideEvent({1, kMax, 0, 1}));
+         Run();
+         // On its target, which setting the cursor keeps on the map's last column.
+         EXPECT_EQ(gCursor.GetX(), 40 * 48 - 48);
+       }},
+      {"type 0, a step right from the highest x",
+       [&] {
+         clIcon* u = Unit(kMax, 0);
+         fx::WalkEventSpec w;
+         w.follow = false;
+         w.route = "R";
+         Post(fx::BuildWalkEvent(w));
+         Run();
+         EXPECT_EQ(u->GetX(), kMax);
+         EXPECT_EQ(u->GetDir(), 3);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    gSceEve.ReleaseEventSprites();
+    Fresh();
+    gScene.SetViewPos(0, 0);
+    gCursor.MoveTo(0, 0);
+    row.play();
+    EXPECT_EQ(GetLogLine(0), "");
   }
 }
 

@@ -341,4 +341,30 @@ TEST_F(UnitCommands, ArmourAndAccessoryAndAnItemThatGetsNoSlot) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{"嘗試把不正確的道具編號加在角色身上:99(0-5)"});
 }
 
+TEST_F(UnitCommands, AUnitPlacedAtTheEndsOfThePixelRangeEntersAFrame) {
+  // Depth y + 11 and the shadow at (x - 285, y - 185) stay within 32 bits.
+  struct Case {
+    int64_t a, b;
+    int32_t depth, shadowX, shadowY;
+  };
+  const Case cases[] = {{0, 2147483647, 2147483647, -285, 2147483647 - 185},
+                        {-2147483648LL, 2147483647, 2147483647, -2147483647 - 1, 2147483647 - 185}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    qt::ResetAllForTests();
+    SetUp();
+    for (int32_t u = 1; u < gScene.GetIconCount(); ++u) U(u).GetCharData()->SetData(attr::kPresent, 0);
+    Run(" unit place first=0 last=-1 a=" + std::to_string(c.a) + " b=" + std::to_string(c.b) + " c=1");
+    ASSERT_EQ(U(0).GetX(), c.a);
+    ASSERT_EQ(U(0).GetY(), c.b);
+    // The scene enters its units from its third frame on.
+    for (int f = 0; f < 3; ++f) Frame();
+    gEngine.DrawAll();
+    EXPECT_EQ(U(0).GetDrawDepth(), c.depth);
+    EXPECT_EQ(U(0).GetShadow().GetX(), c.shadowX);
+    EXPECT_EQ(U(0).GetShadow().GetY(), c.shadowY);
+    EXPECT_TRUE(LogLines().empty());
+  }
+}
+
 }  // namespace
