@@ -150,11 +150,17 @@ void clSceEve::CmdScreen(uint8_t* line) {
       break;
     }
     case 10:
-      glideTo(ToPixels(gScene.GetVer(p1), tw, pixels), ToPixels(gScene.GetVer(p2), th, pixels));
+    case 11: {
+      // P1's variable is read before P2's, so their faults are logged in that order.
+      const int32_t x = ToPixels(gScene.GetVer(p1), tw, pixels);
+      const int32_t y = ToPixels(gScene.GetVer(p2), th, pixels);
+      if (sub == 10) {
+        glideTo(x, y);
+      } else {
+        glideBy(x, y);
+      }
       break;
-    case 11:
-      glideBy(ToPixels(gScene.GetVer(p1), tw, pixels), ToPixels(gScene.GetVer(p2), th, pixels));
-      break;
+    }
     default:
       break;
   }

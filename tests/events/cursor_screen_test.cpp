@@ -307,4 +307,16 @@ TEST_F(CursorAndScreen, BoxEventsEndWithTheHandBackAndLeaveALaterBoxAlone) {
   EXPECT_TRUE(gColorBoxPool.GetBox(0)->IsCreated());
 }
 
+TEST_F(CursorAndScreen, TheVariableScrollsReadPOneBeforePTwo) {
+  // Both variable numbers out of range: their faults come in operand order.
+  for (const char* line : {" screen scrolltovar p1=50 p2=-2 time=10", " screen scrollbyvar p1=50 p2=-2 time=10"}) {
+    SCOPED_TRACE(line);
+    qt::ResetAllForTests();
+    SetUp();
+    Lines(line);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"clScene::GetVerPtr: 參數錯誤50", "clScene::GetVerPtr: 參數錯誤-2"}));
+    EXPECT_EQ(gScene.GetSceneEvent(0)->GetType(), 10);
+  }
+}
+
 }  // namespace
