@@ -112,6 +112,9 @@ class clMessage : public clProcess {
     FColor, BColor, SColor, Display, Outline
   };
   static Word Classify(const std::string& token);
+  // The tokens after a command word that the drawing passes over as its
+  // operands (a value command's operand being revealed text).
+  static int32_t DrawnOperands(Word word);
 
   void ClearShown();
   // The reveal's handling of a command at the current token's start. Returns

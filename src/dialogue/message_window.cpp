@@ -461,12 +461,38 @@ void clMessage::Draw() {
   font.smoothing = savedSmoothing;
 }
 
+int32_t clMessage::DrawnOperands(Word word) {
+  switch (word) {
+    case Word::Name:
+    case Word::Item:
+    case Word::Skill:
+    case Word::Number:
+    case Word::FNumber:
+    case Word::CNumber:
+    case Word::Select:
+    case Word::Delay:
+    case Word::FColor:
+    case Word::BColor:
+    case Word::SColor:
+    case Word::Display:
+      return 1;
+    case Word::Offset:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
 int32_t clMessage::ListTop() const {
   const int32_t scrolled = OptionsScrolledOff();
   if (scrolled > 0) return originY_ - scrolled * lineHeight_;
+  // The line on which the drawing puts "SELECT": the tokens are walked as the
+  // drawing walks them, so a "CR" taken as a command's operand breaks no line.
   int32_t lines = 0;
   for (int32_t i = firstVisible_; i < listStart_ && i < shownCount_; ++i) {
-    if (shown_[static_cast<size_t>(i)] == "CR") ++lines;
+    const Word word = Classify(shown_[static_cast<size_t>(i)]);
+    if (word == Word::Cr) ++lines;
+    i += DrawnOperands(word);
   }
   return originY_ + lines * lineHeight_;
 }

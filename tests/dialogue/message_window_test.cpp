@@ -139,6 +139,25 @@ TEST_F(MessageWindowTest, MouseRowsPickOptionsOnlyWhileChoosing) {
   EXPECT_EQ(gMessage.GetSelect(), 2);
 }
 
+TEST_F(MessageWindowTest, AColourWithoutItsNumberBeforeALineBreakLeavesTheListOnItsLine) {
+  // FCOLOR takes the word "CR" as its number, so no line breaks before
+  // SELECT: the list starts on the origin's line (414), x on it and y below.
+  LoadTexts({"FCOLOR CR SELECT 0 x CR y SELEND"});
+  gMessage.Show(0, &town_);
+  ASSERT_TRUE(RunUntil([] { return gMessage.GetState() == clMessage::kChoosing; }));
+  h_->RunFrames(1);
+  EXPECT_EQ(Line(0), fx::CellsOf("x", kSelected));
+  EXPECT_EQ(Line(1), fx::CellsOf("y", kText));
+  EXPECT_EQ(gMessage.GetSelect(), 0);
+  // (400 + 48 - 414) / 25 = 1: the row of y.
+  h_->MouseMove(100, 400);
+  EXPECT_EQ(gMessage.GetSelect(), 1);
+  h_->RunFrames(1);
+  EXPECT_EQ(Line(1), fx::CellsOf("y", kSelected));
+  h_->MouseMove(100, 390);  // (390 + 48 - 414) / 25 = 0
+  EXPECT_EQ(gMessage.GetSelect(), 0);
+}
+
 TEST_F(MessageWindowTest, AListTallerThanTheWindowKeepsItsRows) {
   LoadTexts({"問 CR SELECT 3 a CR b CR c CR d SELEND"});
   gMessage.Show(0, &town_);
