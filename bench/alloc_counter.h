@@ -1,6 +1,7 @@
-// Counts heap allocations in the benchmark program (operator new, malloc,
-// calloc and realloc), so a benchmark can show that its steady state
-// allocates nothing.
+// Counts heap allocations in the benchmark program (operator new with or
+// without an alignment, malloc, calloc, realloc, aligned_alloc,
+// posix_memalign and memalign), so a benchmark can show that its steady
+// state allocates nothing.
 #pragma once
 #include <cstddef>
 

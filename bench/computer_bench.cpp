@@ -15,7 +15,9 @@
 // scene current again, with no combat descriptions (an action leaves no
 // scene to play). Counters: frames, the slowest frame in which a unit
 // decided and the slowest other frame (ms; goal: every frame within 1 ms),
-// allocs per phase.
+// allocs per phase. The bench writes neither combat scenes nor phase banners,
+// so those allocations are the lookups of missing files: each combat's scene
+// files (11 a combat) and the two banners "EPH.sf2" and "PPH.sf2" (15 each).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>

@@ -1,7 +1,5 @@
 #include "engine/font.h"
 
-#include "engine/simd.h"
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -272,13 +270,35 @@ bool Preparable(const FontSettings& s) {
   return !writes0(s.textColour) && !writes0(s.backColour) && !writes0(s.shadowColour);
 }
 
-// The picture's pixels over the image's: a picture pixel of 0 keeps the image's.
-QIR_PIXEL_CLONES void Overlay(uint16_t* d, ptrdiff_t pitch, const uint16_t* s, int32_t w, int32_t h) {
-  for (int32_t j = 0; j < h; ++j)
-    px::ForRow(d + j * pitch, s + static_cast<ptrdiff_t>(j) * w, w, [](uint16_t* dd, const uint16_t* ss) QIR_PIXEL_INLINE {
-      const px::U16x16 c = px::Load(ss);
-      px::Store(dd, px::Select(px::Mask(c), c, px::Load(dd)));
-    });
+// Copies a run of n >= 1 pixels with at most two moves of a fixed size
+// (overlapping in the middle), never touching a pixel outside the run.
+inline void CopyRun(uint16_t* d, const uint16_t* s, size_t n) {
+  auto move = [](uint16_t* to, const uint16_t* from, auto bytes) {
+    decltype(bytes) v;
+    std::memcpy(&v, from, sizeof v);
+    std::memcpy(to, &v, sizeof v);
+  };
+  struct B16 {
+    uint64_t a, b;
+  };
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(d, s, n * 2);
+    } else if (n > 8) {
+      move(d, s, B16{});
+      move(d + n - 8, s + n - 8, B16{});
+    } else {
+      move(d, s, B16{});
+    }
+  } else if (n >= 4) {
+    move(d, s, uint64_t{});
+    move(d + n - 4, s + n - 4, uint64_t{});
+  } else if (n >= 2) {
+    move(d, s, uint32_t{});
+    move(d + n - 2, s + n - 2, uint32_t{});
+  } else {
+    *d = *s;
+  }
 }
 
 // The image-sized canvas that pictures are prepared on (kept between uses).
@@ -321,24 +341,28 @@ void TextPicture::Prepare(int32_t width, int32_t x, int32_t y, const char* text,
   std::fill_n(first, static_cast<size_t>(rows) * width, 0);
   DrawString(gCanvas.data(), width, x, y, text, height);
   glyphWidthAfter_ = gFontSettings.glyphWidth;
-  // Keep the written columns only.
-  int32_t left = width, right = 0;
+  // Keep the runs of written pixels, row by row from the top.
+  runCount_ = 0;
+  size_t used = 0;
   for (int32_t r = 0; r < rows; ++r) {
     const uint16_t* row = first + static_cast<ptrdiff_t>(r) * width;
-    for (int32_t c = 0; c < width; ++c)
-      if (row[c] != 0) {
-        left = std::min(left, c);
-        right = std::max(right, c + 1);
+    const size_t rowAt = static_cast<size_t>(top + r) * static_cast<size_t>(width);
+    for (int32_t c = 0; c < width;) {
+      if (row[c] == 0) {
+        ++c;
+        continue;
       }
+      int32_t end = c + 1;
+      while (end < width && row[end] != 0) ++end;
+      if (runCount_ == runs_.size()) runs_.resize(std::max<size_t>(64, runs_.size() * 2));
+      runs_[runCount_++] = Run{static_cast<uint32_t>(rowAt + static_cast<size_t>(c)), static_cast<uint32_t>(end - c)};
+      const size_t n = static_cast<size_t>(end - c);
+      if (pixels_.size() < used + n) pixels_.resize(std::max(used + n, pixels_.size() * 2));
+      std::memcpy(pixels_.data() + used, row + c, n * 2);
+      used += n;
+      c = end;
+    }
   }
-  top_ = static_cast<int32_t>(top);
-  left_ = left;
-  rows_ = right > left ? rows : 0;
-  cols_ = right > left ? right - left : 0;
-  if (picture_.size() < static_cast<size_t>(rows_) * cols_) picture_.resize(static_cast<size_t>(rows_) * cols_);
-  for (int32_t r = 0; r < rows_; ++r)
-    std::memcpy(picture_.data() + static_cast<ptrdiff_t>(r) * cols_, first + static_cast<ptrdiff_t>(r) * width + left,
-                static_cast<size_t>(cols_) * 2);
   const size_t length = std::strlen(text) + 1;
   if (text_.size() < length) text_.resize(length);
   std::memcpy(text_.data(), text, length);
@@ -352,13 +376,20 @@ void TextPicture::Prepare(int32_t width, int32_t x, int32_t y, const char* text,
 }
 
 void TextPicture::Draw(uint16_t* pixels, int32_t width, int32_t x, int32_t y, const char* text, int32_t height) {
-  if (!gFontSettings.ready || pixels == nullptr || text == nullptr || width < 1 || height < 1 ||
-      !Preparable(gFontSettings)) {
+  // Runs are placed by 32-bit offsets into the image.
+  const bool placeable = width >= 1 && height >= 1 &&
+                         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= UINT32_MAX;
+  if (!gFontSettings.ready || pixels == nullptr || text == nullptr || !placeable || !Preparable(gFontSettings)) {
     valid_ = false;
     DrawString(pixels, width, x, y, text, height);
     return;
   }
   if (!Matches(width, x, y, text, height)) Prepare(width, x, y, text, height);
-  if (rows_ > 0) Overlay(pixels + static_cast<ptrdiff_t>(top_) * width + left_, width, picture_.data(), cols_, rows_);
+  const uint16_t* from = pixels_.data();
+  for (size_t i = 0; i < runCount_; ++i) {
+    const Run run = runs_[i];
+    CopyRun(pixels + run.at, from, run.length);
+    from += run.length;
+  }
   if (setsGlyphWidth_) gFontSettings.glyphWidth = glyphWidthAfter_;
 }

@@ -62,11 +62,12 @@ void BlitGlyph(uint16_t* pixels, int32_t width, int32_t x, int32_t y, int32_t gl
 void SetLogFontStyle();
 
 // Text drawn unchanged frame after frame (a line of the message log): the
-// first draw prepares a picture of what DrawString writes (0 where it writes
-// nothing); while the text, the font, the settings, the position and the
-// image size stay the same, later draws copy the picture, with the same
-// pixels and settings afterwards as DrawString. Text whose drawing reads the
-// image (smoothing) or writes colour 0 is always drawn directly.
+// first draw prepares a picture of what DrawString writes, kept as the runs
+// of pixels it writes on each row; while the text, the font, the settings,
+// the position and the image size stay the same, later draws copy only those
+// runs, with the same pixels and settings afterwards as DrawString. Text
+// whose drawing reads the image (smoothing) or writes colour 0 is always
+// drawn directly.
 class TextPicture {
  public:
   void Draw(uint16_t* pixels, int32_t width, int32_t x, int32_t y, const char* text, int32_t height);
@@ -83,6 +84,13 @@ class TextPicture {
   std::vector<char> text_;       // with its terminator
   bool setsGlyphWidth_ = false;  // whether the text has a character to draw
   int32_t glyphWidthAfter_ = 0;  // the glyph width DrawString then leaves behind
-  int32_t top_ = 0, left_ = 0, rows_ = 0, cols_ = 0;
-  std::vector<uint16_t> picture_;  // rows_ x cols_ from (left_, top_)
+  // One run of written pixels: where it starts in the image (row x width +
+  // column) and its length; its pixels follow those of the run before it.
+  struct Run {
+    uint32_t at;
+    uint32_t length;
+  };
+  std::vector<Run> runs_;
+  size_t runCount_ = 0;
+  std::vector<uint16_t> pixels_;  // the runs' pixels, one run after another
 };

@@ -111,6 +111,78 @@ TEST(TextPicture, EveryDrawMatchesDrawingTheTextDirectly) {
   FreeFont();
 }
 
+// The prepared runs against the plain masked copy of the text's picture
+// (DrawString onto a blank image, then every written pixel over the image):
+// glyphs whose rows hold runs of every length from 1 to 24, long runs of a
+// filled background across glyphs, and cells clipped at every edge. With the
+// outline a cell needs one pixel of room on each side, the right and bottom
+// ends strictly inside; a glyph that does not fit is not drawn at all.
+TEST(TextPicture, RunsCopyWhatTheMaskedCopyOfThePictureCopies) {
+  fx::FontBuilder font;
+  for (int g = 0; g < font.GlyphCount(); ++g)
+    font.SetFromFunction(g, [g](int col, int row) { return (col * 7 + row * 3 + g) % 5 == 0 || row == g % 24; });
+  // Row r of the full-width glyph A4 40 is a run of r + 1 pixels from the
+  // left; the single-byte 'R' alternates runs of 1, 2, 3 and 4 pixels.
+  font.SetFromFunction(fx::Big5FontGlyph(0xA4, 0x40), [](int col, int row) { return col <= row; });
+  font.SetArt('R', {"#.##.###.####", ".#.##.###.####", "##.#.###", "#"});
+  ASSERT_TRUE(InitFont(font.Take(), 24, 14, 24));
+  const FontSettings start = gFontSettings;
+
+  enum Style { kLog, kBody, kShadow, kBackground };
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t w, h, x, y;
+    Style style;
+    bool drawn;  // whether any pixel is written
+  };
+  const std::string ramp = "\xA4\x40";
+  const std::string mixed = "\xA4\x40R\xA5\xA1" "AbR\xA3\xA1 z\xB0\x7E";
+  const Case cases[] = {
+      {"log line", mixed + mixed + mixed, 736, 576, 58, 503, kLog, true},
+      {"runs of 1 to 24, body only", ramp + "RR" + ramp, 120, 40, 3, 4, kBody, true},
+      {"runs of 1 to 24 with a shadow up and left", ramp + "R" + ramp, 120, 40, 5, 6, kShadow, true},
+      {"background across glyphs", mixed, 300, 40, 2, 3, kBackground, true},
+      {"outline at the left edge", ramp, 60, 40, 0, 5, kLog, false},
+      {"outline one pixel in from the left", ramp, 60, 40, 1, 5, kLog, true},
+      {"outline at the top edge", ramp, 60, 40, 5, 0, kLog, false},
+      {"outline one pixel down from the top", ramp, 60, 40, 5, 1, kLog, true},
+      {"outline touching the last row", ramp, 60, 40, 5, 15, kLog, false},
+      {"outline one row above the last", ramp, 60, 40, 5, 14, kLog, true},
+      {"outline touching the last column", ramp, 40, 40, 15, 5, kLog, false},
+      {"outline one column before the last", ramp, 40, 40, 14, 5, kLog, true},
+      {"a line cut at the right", mixed + mixed, 150, 40, 10, 8, kLog, true},
+      {"lines going up past the top", "R\n\xA4\x40\r\nAR\n" + ramp, 200, 90, 4, 30, kShadow, true},
+      {"an image one outlined cell wide", ramp, 27, 27, 1, 1, kLog, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gFontSettings = start;
+    switch (c.style) {
+      case kLog: SetLogFontStyle(); break;
+      case kBody: gFontSettings.shadowColour = 0; break;
+      case kShadow: gFontSettings.shadowX = -2; gFontSettings.shadowY = -3; gFontSettings.lineAdvance = -26; break;
+      case kBackground: gFontSettings.backColour = 0x0421; gFontSettings.shadowColour = 0; break;
+    }
+    const FontSettings style = gFontSettings;
+    std::vector<uint16_t> canvas(static_cast<size_t>(c.w) * c.h, 0);
+    DrawString(canvas.data(), c.w, c.x, c.y, c.text.c_str(), c.h);
+    const Screen background(c.w, c.h, 7);
+    std::vector<uint16_t> expected = background.px;
+    for (size_t i = 0; i < canvas.size(); ++i)
+      if (canvas[i] != 0) expected[i] = canvas[i];
+    EXPECT_EQ(c.drawn, expected != background.px);
+    TextPicture picture;
+    for (int draw = 0; draw < 3; ++draw) {  // prepared, then copied from the runs
+      gFontSettings = style;
+      Screen image(c.w, c.h, 7);
+      picture.Draw(image.px.data(), c.w, c.x, c.y, c.text.c_str(), c.h);
+      ASSERT_TRUE(image.px == expected) << "draw " << draw;
+    }
+  }
+  FreeFont();
+}
+
 TEST(TextPicture, AReloadedFontIsDrawnAfresh) {
   fx::FontBuilder a, b;
   a.SetSolid('A');
