@@ -5,6 +5,7 @@
 # Each rule: a folder of src/ and the folders its files may include from.
 set(rules
   "platform|platform"
+  "platform/ffmpeg|platform"
   "platform/sdl|platform engine"
   "engine|engine platform"
   "data|data engine platform")

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   static plat::SdlPlatform platform;
   platform.Install();
   plat::InstallSdlMedia();
+  plat::LoadSdlMoviesInBackground();
   const int code = RunApp(commandLine);
 
   AppShutdown();

@@ -198,10 +198,10 @@ const StreamRecord* FakeMusic::Playing() const {
   return nullptr;
 }
 
-std::unique_ptr<plat::Movie> FakeMovies::Open(const std::string& path) {
+std::unique_ptr<plat::Movie> FakeMovies::Open(const std::string& path, int32_t maxWidth, int32_t maxHeight) {
   journal.push_back("Open(" + path + ")");
   auto it = files.find(path);
-  if (it == files.end()) return nullptr;
+  if (it == files.end() || it->second.width > maxWidth || it->second.height > maxHeight) return nullptr;
   return std::make_unique<Movie>(*this, path, it->second);
 }
 

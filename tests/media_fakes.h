@@ -91,7 +91,8 @@ class FakeMovies : public plat::MovieLibrary {
   int32_t openMovies = 0;
 
   void SetAudioSink(plat::AudioSink* s) override { sink = s; }
-  std::unique_ptr<plat::Movie> Open(const std::string& path) override;
+  // A clip larger than the limits does not open, as with the real library.
+  std::unique_ptr<plat::Movie> Open(const std::string& path, int32_t maxWidth, int32_t maxHeight) override;
 };
 
 // All three fakes, installed for the lifetime of the object. Sound and music

@@ -30,7 +30,7 @@ bool clMoviePlayer::Play(const std::string& path, clProcess* covered, bool skipp
   if (playing_) Close();
   covered_ = covered;
   if (!ready_ || path.empty()) return false;
-  std::unique_ptr<plat::Movie> movie = plat::GetMedia().movies->Open(path);
+  std::unique_ptr<plat::Movie> movie = plat::GetMedia().movies->Open(path, gSettings.displayWidth, gSettings.displayHeight);
   if (!movie) return false;
   movie_ = std::move(movie);
   skippable_ = skippable;
@@ -65,6 +65,12 @@ void clMoviePlayer::EnterDrawList() { gEngine.AddDraw(this, 0); }
 
 void clMoviePlayer::Draw() {
   if (!ready_ || !movie_ || !movie_->IsFrameDue()) return;
+  // A movie found unplayable after it opened (its back end was still
+  // loading then) ends as one that could not be opened: no music starts.
+  if (movie_->FrameCount() <= 0) {
+    Close();
+    return;
+  }
   movie_->DecodeFrame();
   if (movie_->CurrentFrame() >= movie_->FrameCount()) {
     Release();

@@ -32,7 +32,9 @@ class clMoviePlayer : public clProcess {
   // cursor and starts the requested music. Nothing when no movie plays.
   void Release() override;
   void EnterDrawList() override;
-  // Advances the picture when its time has come; the last frame ends it.
+  // Advances the picture when its time has come; the last frame ends it. A
+  // movie with no frames ends as one that could not be opened (the covered
+  // screen comes back, the music does not start).
   void Draw() override;
   void OnKeyDown(int32_t key) override;
   void OnLButtonDown(int32_t x, int32_t y, int32_t flags) override;

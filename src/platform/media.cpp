@@ -21,7 +21,7 @@ class NoMusic : public MusicLibrary {
 class NoMovies : public MovieLibrary {
  public:
   void SetAudioSink(AudioSink*) override {}
-  std::unique_ptr<Movie> Open(const std::string&) override { return nullptr; }
+  std::unique_ptr<Movie> Open(const std::string&, int32_t, int32_t) override { return nullptr; }
 };
 
 class SilentBuffer : public SoundBuffer {

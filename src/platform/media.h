@@ -92,7 +92,9 @@ class AudioSink {
 };
 
 // One open movie. Frames are numbered from 1; after opening, frame 1 is the
-// current one. Destroying it closes it.
+// current one. A movie whose back end finds it unplayable only after opening
+// it has a frame count of 0 once its first frame is due. Destroying it
+// closes it.
 class Movie {
  public:
   virtual ~Movie() = default;
@@ -112,13 +114,20 @@ class Movie {
                              bool rgb565) = 0;
 };
 
+// Takes one line for the game's log.
+using MovieReport = std::function<void(const std::string& line)>;
+
 class MovieLibrary {
  public:
   virtual ~MovieLibrary() = default;
   // Where the sound of movies opened from now on goes (null: no sound).
   virtual void SetAudioSink(AudioSink* sink) = 0;
-  // Null when the file cannot be opened or holds no picture.
-  virtual std::unique_ptr<Movie> Open(const std::string& path) = 0;
+  // Where the library says why a movie did not open (empty: nowhere).
+  virtual void SetReport(MovieReport report) {}
+  // Null when the file cannot be opened, holds no picture, or its picture is
+  // wider than maxWidth or taller than maxHeight (refused before anything of
+  // that size is made).
+  virtual std::unique_ptr<Movie> Open(const std::string& path, int32_t maxWidth, int32_t maxHeight) = 0;
 };
 
 // ---- The back ends in use -------------------------------------------------

@@ -245,9 +245,9 @@ TEST_F(DiskAudioTest, MovieSoundSharesTheDevice) {
   }
   const std::string path = dir_ + "/clip.avi";
   ASSERT_TRUE(fx::WriteFile(path, fx::BuildAvi({frame}, fx::AviOptions{16, 16, 25, 2, 44100})));
-  ASSERT_TRUE(plat::InstallSdlMedia());
+  ASSERT_TRUE(plat::InstallSdlMedia(QIR_MOVIE_MODULE));
   {
-    std::unique_ptr<plat::Movie> movie = plat::GetMedia().movies->Open(path);
+    std::unique_ptr<plat::Movie> movie = plat::GetMedia().movies->Open(path, 640, 480);
     ASSERT_NE(movie, nullptr);
     movie->DecodeFrame();
     WaitForSoundPast(200);

@@ -1,16 +1,19 @@
 #include "platform/sdl/sdl_media.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "engine/app.h"
+#include "engine/log.h"
 #include "engine/movie.h"
 #include "engine/music.h"
 #include "engine/sound.h"
-#include "platform/movie_decoder.h"
+#include "platform/movie_module.h"
 #include "platform/mp3_decoder.h"
 #include "platform/sdl/quiet_stderr.h"
 
@@ -214,18 +217,6 @@ class SdlMusicStream : public MusicStream, public StreamSource {
   Mp3Decoder decoder_;
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 class SdlMusicLibrary : public MusicLibrary {
  public:
   explicit SdlMusicLibrary(Mixer& mixer) : mixer_(mixer) {}
@@ -233,7 +224,7 @@ class SdlMusicLibrary : public MusicLibrary {
   void Close() override {}
   std::unique_ptr<MusicStream> OpenStream(const std::string& path, bool loop) override {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, file)) return nullptr;
+    if (!ReadMusicFile(path, file)) return nullptr;
     auto stream = std::make_unique<SdlMusicStream>(mixer_);
     if (!stream->Open(std::move(file), loop)) return nullptr;
     return stream;
@@ -248,7 +239,7 @@ struct SdlMedia {
   std::unique_ptr<Mixer> mixer;
   std::unique_ptr<SdlSoundSystem> sound;
   std::unique_ptr<SdlMusicLibrary> music;
-  std::unique_ptr<FfmpegMovieLibrary> movies;
+  std::unique_ptr<ModuleMovieLibrary> movies;
 };
 
 SdlMedia& Installed() {
@@ -260,12 +251,38 @@ void AudioCallback(void* userdata, Uint8* stream, int len) {
   static_cast<Mixer*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 4);
 }
 
+std::string MovieModuleBesideProgram() { return ExeFolder(ReadSelfExePath()) + "/" + kMovieModuleFile; }
+
 }  // namespace
 
-bool InstallSdlMedia() {
+bool ReadMusicFile(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
+  out.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  struct stat info {};
+  bool ok = fstat(fileno(f), &info) == 0 && static_cast<uint64_t>(info.st_size) <= limit;
+  if (ok) out.reserve(static_cast<size_t>(info.st_size));
+  uint8_t chunk[65536];
+  size_t n;
+  // The size is checked again as the bytes come: the file may grow meanwhile.
+  while (ok && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (n > limit - out.size()) {
+      ok = false;
+    } else {
+      out.insert(out.end(), chunk, chunk + n);
+    }
+  }
+  ok = ok && !std::ferror(f);
+  std::fclose(f);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool InstallSdlMedia(const std::string& movieModule) {
   ShutdownSdlMedia();
   SdlMedia& m = Installed();
-  m.movies = std::make_unique<FfmpegMovieLibrary>();
+  m.movies = std::make_unique<ModuleMovieLibrary>(movieModule.empty() ? MovieModuleBesideProgram() : movieModule);
+  m.movies->SetReport([](const std::string& line) { AddLogLine(line.c_str(), -1); });
   // Without a sound card the audio libraries print their own reports; the
   // game's log says it once ("InitSound Error!!").
   {
@@ -302,6 +319,10 @@ bool InstallSdlMedia() {
     SetMedia(Media{&NullSoundSystem(), &NullMusicLibrary(), m.movies.get()});
   }
   return m.mixer != nullptr;
+}
+
+void LoadSdlMoviesInBackground() {
+  if (Installed().movies) Installed().movies->LoadInBackground();
 }
 
 void ShutdownSdlMedia() {

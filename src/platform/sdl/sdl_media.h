@@ -5,20 +5,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/media.h"
 
 namespace plat {
 
-// Installs the SDL audio back end for effects and music and the FFmpeg movie
-// back end, whose sound joins the same device. When no audio device opens,
-// effects and music keep the null back ends (nothing plays) and movies play
-// silently. True when the audio device is open.
-bool InstallSdlMedia();
+// Installs the SDL audio back end for effects and music and the movie back
+// end, whose sound joins the same device. When no audio device opens, effects
+// and music keep the null back ends (nothing plays) and movies play silently.
+// Movies come from the movie module movieModule (empty: kMovieModuleFile
+// beside the program), loaded when the first movie opens. True when the
+// audio device is open.
+bool InstallSdlMedia(const std::string& movieModule = {});
+// Movies no longer wait for the movie module: the first movie opens at once
+// and the module loads on a thread of its own once that movie's first, empty,
+// picture has been shown; its pictures start when the module is in.
+void LoadSdlMoviesInBackground();
 // Closes the device and puts the silent back ends back. Closes whatever sounds,
 // music and movie are still open first.
 void ShutdownSdlMedia();
+
+// The largest music file read: a stream file is read whole before it plays,
+// and a larger one does not open (the music stays silent).
+constexpr size_t kMaxMusicFileBytes = size_t{64} << 20;
+// Reads a music file whole into out; false when it cannot be read or holds
+// more than limit bytes.
+bool ReadMusicFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = kMaxMusicFileBytes);
 
 // A continuous source of 16-bit stereo at the mixer's rate (music).
 class StreamSource {

@@ -1,4 +1,4 @@
-#include "platform/movie_decoder.h"
+#include "platform/ffmpeg/movie_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,6 +12,8 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -37,25 +39,32 @@ struct SwrFree {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
 
-std::unique_ptr<AVCodecContext, CodecCloser> OpenDecoder(AVStream* stream) {
+// The largest picture a decoder may make, in pixels.
+int64_t MaxPixels(int32_t maxWidth, int32_t maxHeight) {
+  return static_cast<int64_t>(std::max(maxWidth, 1)) * std::max(maxHeight, 1);
+}
+
+std::unique_ptr<AVCodecContext, CodecCloser> OpenDecoder(AVStream* stream, int64_t maxPixels) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
   std::unique_ptr<AVCodecContext, CodecCloser> ctx(avcodec_alloc_context3(codec));
   if (!ctx) return nullptr;
   if (avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return nullptr;
   ctx->thread_count = 1;
+  if (maxPixels > 0) ctx->max_pixels = maxPixels;
   if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
   return ctx;
 }
 
 class FfmpegMovie : public Movie {
  public:
-  FfmpegMovie(FfmpegMovieLibrary::Clock clock, AudioSink* sink) : clock_(std::move(clock)), sink_(sink) {}
+  FfmpegMovie(MovieClock clock, AudioSink* sink, MovieReport report)
+      : clock_(std::move(clock)), sink_(sink), report_(std::move(report)) {}
   ~FfmpegMovie() override {
     if (sink_ && audio_) sink_->ClearAudio();
   }
 
-  bool Open(const std::string& path) {
+  bool Open(const std::string& path, int32_t maxWidth, int32_t maxHeight) {
     // Movies are local files only: the name is never read as a network or
     // other protocol address, and nothing inside the file may reach one.
     AVDictionary* options = nullptr;
@@ -66,12 +75,29 @@ class FfmpegMovie : public Movie {
     av_dict_free(&options);
     if (opened < 0) return false;
     format_.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0) return false;
+    // A picture larger than the display is refused before anything of its
+    // size is made: first as its header declares it, then as the decoder
+    // finds it. Looking into the streams decodes a little; no decoder may
+    // make a picture of more pixels than the display has.
+    const int64_t maxPixels = MaxPixels(maxWidth, maxHeight);
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+      const AVCodecParameters* par = raw->streams[i]->codecpar;
+      if (par->codec_type == AVMEDIA_TYPE_VIDEO && !Fits(path, par->width, par->height, maxWidth, maxHeight)) {
+        return false;
+      }
+    }
+    std::vector<AVDictionary*> probeOptions(raw->nb_streams, nullptr);
+    for (AVDictionary*& o : probeOptions) av_dict_set_int(&o, "max_pixels", maxPixels, 0);
+    const int found = avformat_find_stream_info(raw, probeOptions.empty() ? nullptr : probeOptions.data());
+    for (AVDictionary*& o : probeOptions) av_dict_free(&o);
+    if (found < 0) return false;
     videoIndex_ = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex_ < 0) return false;
     AVStream* vs = raw->streams[videoIndex_];
-    video_ = OpenDecoder(vs);
+    if (!Fits(path, vs->codecpar->width, vs->codecpar->height, maxWidth, maxHeight)) return false;
+    video_ = OpenDecoder(vs, maxPixels);
     if (!video_ || video_->width <= 0 || video_->height <= 0) return false;
+    if (!Fits(path, video_->width, video_->height, maxWidth, maxHeight)) return false;
     width_ = video_->width;
     height_ = video_->height;
 
@@ -93,7 +119,13 @@ class FfmpegMovie : public Movie {
     packet_.reset(av_packet_alloc());
     pending_.reset(av_packet_alloc());
     if (!frame_ || !packet_ || !pending_) return false;
-    rgb_.assign(static_cast<size_t>(width_) * height_ * 3, 0);
+    // The picture converter works in blocks of pixels: it writes past the
+    // end of a row whose width is not a multiple of its block, and leaves the
+    // last pixels out when the row has no room for the whole block. Rows are
+    // given room for a multiple of 32 pixels, and the picture 64 bytes to
+    // spare after its last row.
+    rgbStride_ = ((width_ + 31) / 32 * 32 * 3 + 63) / 64 * 64;
+    rgb_.assign(static_cast<size_t>(rgbStride_) * height_ + 64, 0);
     start_ = Now();
     return true;
   }
@@ -122,7 +154,7 @@ class FfmpegMovie : public Movie {
     const int32_t w = std::min({width_, width, pitchBytes / 2});
     const int32_t h = std::min(height_, height);
     for (int32_t y = 0; y < h; ++y) {
-      const uint8_t* src = rgb_.data() + static_cast<size_t>(y) * width_ * 3;
+      const uint8_t* src = rgb_.data() + static_cast<size_t>(y) * rgbStride_;
       uint16_t* dst = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes);
       for (int32_t x = 0; x < w; ++x) {
         const uint32_t r = src[0], g = src[1], b = src[2];
@@ -134,6 +166,18 @@ class FfmpegMovie : public Movie {
   }
 
  private:
+  // False, with a line for the log, for a picture wider or taller than the
+  // display allows.
+  bool Fits(const std::string& path, int32_t width, int32_t height, int32_t maxWidth, int32_t maxHeight) const {
+    if (width <= maxWidth && height <= maxHeight) return true;
+    if (report_) {
+      const size_t slash = path.find_last_of('/');
+      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      report_("影片畫面過大: " + name + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    }
+    return false;
+  }
+
   int64_t Now() const {
     if (clock_) return clock_();
     timespec ts{};
@@ -144,7 +188,7 @@ class FfmpegMovie : public Movie {
   void OpenAudio() {
     const int index = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
     if (index < 0) return;
-    audio_ = OpenDecoder(format_->streams[index]);
+    audio_ = OpenDecoder(format_->streams[index], 0);
     if (!audio_) return;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in{};
@@ -222,7 +266,7 @@ class FfmpegMovie : public Movie {
                                     width_, height_, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
     if (!sws_) return;
     uint8_t* dst[4] = {rgb_.data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {width_ * 3, 0, 0, 0};
+    int dstStride[4] = {rgbStride_, 0, 0, 0};
     sws_scale(sws_.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
   }
 
@@ -243,8 +287,9 @@ class FfmpegMovie : public Movie {
     }
   }
 
-  FfmpegMovieLibrary::Clock clock_;
+  MovieClock clock_;
   AudioSink* sink_;
+  MovieReport report_;
   std::unique_ptr<AVFormatContext, FormatCloser> format_;
   std::unique_ptr<AVCodecContext, CodecCloser> video_;
   std::unique_ptr<AVCodecContext, CodecCloser> audio_;
@@ -254,7 +299,8 @@ class FfmpegMovie : public Movie {
   std::unique_ptr<AVPacket, PacketFree> packet_;
   std::unique_ptr<AVPacket, PacketFree> pending_;  // a picture's packet the decoder could not take yet
   bool hasPending_ = false;
-  std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> rgb_;  // RGB24 rows of rgbStride_ bytes
+  int32_t rgbStride_ = 0;
   std::vector<int16_t> pcm_;
   int videoIndex_ = -1;
   int audioIndex_ = -1;
@@ -268,12 +314,20 @@ class FfmpegMovie : public Movie {
 
 }  // namespace
 
-FfmpegMovieLibrary::FfmpegMovieLibrary(Clock clock) : clock_(std::move(clock)) { av_log_set_level(AV_LOG_ERROR); }
+FfmpegMovieLibrary::FfmpegMovieLibrary(MovieClock clock) : clock_(std::move(clock)) {
+  av_log_set_level(AV_LOG_ERROR);
+}
 
-std::unique_ptr<Movie> FfmpegMovieLibrary::Open(const std::string& path) {
-  auto movie = std::make_unique<FfmpegMovie>(clock_, sink_);
-  if (!movie->Open(path)) return nullptr;
+std::unique_ptr<Movie> FfmpegMovieLibrary::Open(const std::string& path, int32_t maxWidth, int32_t maxHeight) {
+  auto movie = std::make_unique<FfmpegMovie>(clock_, sink_, report_);
+  if (!movie->Open(path, maxWidth, maxHeight)) return nullptr;
   return movie;
 }
 
 }  // namespace plat
+
+static_assert(std::is_same_v<decltype(&QirCreateMovieLibrary), plat::MovieModuleEntry>);
+
+extern "C" plat::MovieLibrary* QirCreateMovieLibrary(const plat::MovieClock* clock) {
+  return new plat::FfmpegMovieLibrary(clock ? *clock : plat::MovieClock{});
+}
