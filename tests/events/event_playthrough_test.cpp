@@ -79,11 +79,14 @@ class EventRunnerPlaythrough : public ::testing::Test {
     const std::string first = gMessage.GetShownCount() > 0 ? gMessage.GetShownToken(0) : "";
     return gEngine.GetProcess() == &gMessage && gMessage.IsPausing() && std::string(text).rfind(first, 0) == 0;
   }
-  // Plays message n to its pause, checks what shows, and passes it with Enter.
+  // Plays message n to its pause, checks what shows (face -1: no portrait to
+  // check), and passes it with Enter.
   void PassMessage(int32_t n, int face, int32_t cursorX, int32_t cursorY) {
     SCOPED_TRACE("message " + std::to_string(n));
     ASSERT_TRUE(RunUntil([&] { return AtPauseOf(n); }));
-    EXPECT_EQ(gScreen.GetPixel(80 + 8, 264 + 8), FaceBackground(face));
+    if (face >= 0) {
+      EXPECT_EQ(gScreen.GetPixel(80 + 8, 264 + 8), FaceBackground(face));
+    }
     h_->WriteScreenPng("/tmp/pt_" + std::to_string(n) + ".png");
     if (cursorX >= 0) {
       EXPECT_EQ(gCursor.GetX(), cursorX);
@@ -117,9 +120,11 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   gMessage.GetText(1, text, sizeof text);
   EXPECT_STREQ(gScene.GetLoseText(), text);
 
-  // The opening dialogue over the map: each speaker with the view on him and his portrait.
+  // The opening dialogue over the map: each speaker with the view on him and
+  // his portrait. 格雷's line (3) finds no 格雷 in this party: no portrait, and
+  // the cursor stays where the first protagonist's line put it.
   PassMessage(2, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
-  PassMessage(3, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(3, -1, positions[0].first * 48, positions[0].second * 48);
   PassMessage(8, fx::kCastGoblinChief, positions[leader].first * 48, positions[leader].second * 48);
 
   // The flash over the leader, on the map.
@@ -190,7 +195,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_EQ(std::make_pair(gScene.GetIcon(12)->GetX(), gScene.GetIcon(12)->GetY()), std::make_pair(15 * 48, 0));
   EXPECT_EQ(gScene.GetIcon(leader)->GetAIMode(), 2);
   EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(0), 0);
-  EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(1), -1);
+  EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(1), 1);  // or the second, whoever leads
 
   // The leader falls: his last words, then the choice over his fleeing goblins.
   gCity.AddIcon(*party_->FindIcon(fx::kCastRyan));  // the town's party, to see what the map gives back

@@ -148,6 +148,8 @@ Bytes Items() {
        .critical = 15, .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "輕快的名劍。", .text2 = "連擊30% 必殺15%"},
       {.name = "長戟", .price = 700, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 20, .attackHalfWidth = 1,
        .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "橫掃目標與其周圍。", .text2 = "攻擊範圍半徑1"},
+      // The key that the merchant of town 7 gives for the goblin leader's amulet.
+      {.name = "城門鑰匙", .price = 0, .attackMax = 0, .icon = 5, .text1 = "打開黑石城側門的鑰匙。"},
   };
   RefuseUnknownEffects("Item.dat", [&] {
     std::vector<std::pair<uint8_t, uint8_t>> live;
@@ -317,6 +319,9 @@ Bytes Flags() {
       {"援軍出現", 0, 0},      // battle-local
       {"頭目出現", 0, 0},
       {"男女旗標", 0, 1},      // set: battles give plain experience; clear: 30 percent more
+      {"卡爾序章", 0, 1},      // town 7's opening has run
+      {"艾希莉序章", 0, 1},    // town 20's opening has run
+      {"艾希莉主角", 0, 1},    // the second protagonist leads: set by town 20, cleared by town 7
 
       {"皇帝", 0, 1},          // the ending's captions of the crowned hero
   };
