@@ -2,7 +2,8 @@
 // headless on the data set the game carries, the map loaded with the two
 // protagonists, the opening event played with keys, then the map events that
 // the later battle screens raise: the shrine, the turn-3 reinforcements, the
-// leader's fall with its choice, up to the victory's town.
+// leader's fall with its choice and the rout of his band, the victory when no
+// enemy is left, up to the victory's town.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "harness.h"
 #include "sample_party.h"
 #include "town/city.h"
+#include "town/city_option.h"
 
 #ifndef QIR_GAME_DIR
 #define QIR_GAME_DIR ""
@@ -79,11 +81,14 @@ class EventRunnerPlaythrough : public ::testing::Test {
     const std::string first = gMessage.GetShownCount() > 0 ? gMessage.GetShownToken(0) : "";
     return gEngine.GetProcess() == &gMessage && gMessage.IsPausing() && std::string(text).rfind(first, 0) == 0;
   }
-  // Plays message n to its pause, checks what shows, and passes it with Enter.
+  // Plays message n to its pause, checks what shows (face -1: no portrait to
+  // check), and passes it with Enter.
   void PassMessage(int32_t n, int face, int32_t cursorX, int32_t cursorY) {
     SCOPED_TRACE("message " + std::to_string(n));
     ASSERT_TRUE(RunUntil([&] { return AtPauseOf(n); }));
-    EXPECT_EQ(gScreen.GetPixel(80 + 8, 264 + 8), FaceBackground(face));
+    if (face >= 0) {
+      EXPECT_EQ(gScreen.GetPixel(80 + 8, 264 + 8), FaceBackground(face));
+    }
     h_->WriteScreenPng("/tmp/pt_" + std::to_string(n) + ".png");
     if (cursorX >= 0) {
       EXPECT_EQ(gCursor.GetX(), cursorX);
@@ -117,9 +122,11 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   gMessage.GetText(1, text, sizeof text);
   EXPECT_STREQ(gScene.GetLoseText(), text);
 
-  // The opening dialogue over the map: each speaker with the view on him and his portrait.
+  // The opening dialogue over the map: each speaker with the view on him and
+  // his portrait. 格雷's line (3) finds no 格雷 in this party: no portrait, and
+  // the cursor stays where the first protagonist's line put it.
   PassMessage(2, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
-  PassMessage(3, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(3, -1, positions[0].first * 48, positions[0].second * 48);
   PassMessage(8, fx::kCastGoblinChief, positions[leader].first * 48, positions[leader].second * 48);
 
   // The flash over the leader, on the map.
@@ -190,7 +197,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_EQ(std::make_pair(gScene.GetIcon(12)->GetX(), gScene.GetIcon(12)->GetY()), std::make_pair(15 * 48, 0));
   EXPECT_EQ(gScene.GetIcon(leader)->GetAIMode(), 2);
   EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(0), 0);
-  EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(1), -1);
+  EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(1), 1);  // or the second, whoever leads
 
   // The leader falls: his last words, then the choice over his fleeing goblins.
   gCity.AddIcon(*party_->FindIcon(fx::kCastRyan));  // the town's party, to see what the map gives back
@@ -203,10 +210,19 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   h_->KeyUp(clKeyInput::kDown);
   Enter();
   EXPECT_EQ(gMessage.GetSelect(), 1);
-  // They blink three times and are gone; their purse goes to the money.
-  PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
+  // They blink three times and are gone; their purse goes to the money. The
+  // rest of the band flees: no monster is left on the map but the leader.
+  PassMessage(18, -1, -1, -1);
   EXPECT_EQ(gScene.GetMoney(), money + 100);
-  for (int32_t u : {6, 7, 8}) EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+  for (int32_t u = 6; u < gScene.GetIconCount(); ++u)
+    EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
+  EXPECT_EQ(gScene.GetMapNumber(), 1);  // the map stays for the leader's defeat and his loot
+  // His defeat (not played here) takes him off the map; the check after the
+  // action then finds no enemy and raises the victory (event 31).
+  gScene.GetIcon(leader)->GetCharData()->SetData(attr::kPresent, 0);
+  gSceEve.CheckEnemyAll(&gScene);
+  PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
   // Mia joins the party, her camp now the own side.
   PassMessage(12, fx::kCastMia, -1, -1);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCity; }));
@@ -224,6 +240,56 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_FALSE(gSceEve.HasEventFile());
 
   // Nothing went wrong on the way.
+  for (const std::string& line : h_->Log()) {
+    EXPECT_TRUE(line.empty() || std::find(startLog.begin(), startLog.end(), line) != startLog.end()) << line;
+  }
+}
+
+// The second protagonist's game (the flag "艾希莉主角" that town 20 sets):
+// her defeat text, her opening line, 格雷 in the first free slot, her victory
+// line, the ring for her, and the way back to her own harbour, whose opening
+// has run already, so the square's menu comes at once and nobody joins twice.
+TEST_F(EventRunnerPlaythrough, SampleMapOneFollowsTheSecondProtagonist) {
+  const std::vector<std::string> startLog = h_->Log();
+  party_ = std::make_unique<Protagonists>(std::vector<int32_t>{fx::kCastLisa, fx::kCastGray});
+  gFlagMap.SetFlag("艾希莉主角", true);
+  gFlagMap.SetFlag("艾希莉序章", true);
+  gCity.AddIcon(*party_->FindIcon(fx::kCastLisa));  // the harbour's party
+  gCity.AddIcon(*party_->FindIcon(fx::kCastGray));
+  ASSERT_TRUE(gScene.LoadMap(1, *party_)) << h_->Log()[0];
+  const auto positions = fx::SampleMap01Positions();
+  const int32_t leader = 5;
+
+  h_->RunFrames(1);
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gMessage; }, 10));
+  char text[200];
+  gMessage.GetText(14, text, sizeof text);
+  EXPECT_STREQ(gScene.GetLoseText(), text);
+  EXPECT_STREQ(text, "艾希莉陣亡");
+  PassMessage(15, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(3, fx::kCastGray, positions[2].first * 48, positions[2].second * 48);
+  PassMessage(8, fx::kCastGoblinChief, positions[leader].first * 48, positions[leader].second * 48);
+  ASSERT_TRUE(RunUntil([] { return gGoalView.IsOpen(); }));
+  Enter();
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+
+  // No enemy left: the victory in her words, 米亞 joins, home to town 20.
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    clCharData* c = gScene.GetIcon(i)->GetCharData();
+    if (c->GetData(attr::kCamp) == 3) c->SetData(attr::kPresent, 0);
+  }
+  gSceEve.CheckEnemyAll(&gScene);
+  PassMessage(16, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(12, fx::kCastMia, -1, -1);
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCityOption; }));
+  EXPECT_EQ(gCity.GetTownNumber(), 20);
+  EXPECT_EQ(*gScene.GetVerPtr(17), 1);  // one battle won
+  ASSERT_EQ(gCity.GetIconCount(), 3);
+  EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId), fx::kCastLisa);
+  EXPECT_EQ(gCity.GetIcon(1)->GetCharData()->GetData(attr::kPersonId), fx::kCastGray);
+  EXPECT_EQ(gCity.GetIcon(2)->GetCharData()->GetData(attr::kPersonId), fx::kCastMia);
+  EXPECT_GE(gCity.GetIcon(0)->FindItem(8), 0);  // the ring
+  EXPECT_EQ(gCity.GetOptionCount(), 12);         // the road and the resumption now offered
   for (const std::string& line : h_->Log()) {
     EXPECT_TRUE(line.empty() || std::find(startLog.begin(), startLog.end(), line) != startLog.end()) << line;
   }

@@ -66,6 +66,14 @@ TEST_F(TownScreensPlaythrough, EndingAfterTheLastBattle) {
   EXPECT_LT(gScene.GetMapNumber(), 0);
   EXPECT_EQ(gCity.GetTownNumber(), 7);
   EXPECT_TRUE(gFlagMap.GetFlag("第一戰勝利"));
+  // The opening did not run again: 卡爾, 格雷 and 米亞 (who joined at the
+  // victory), each once, and the money the opening gave (this victory brought
+  // no loot).
+  ASSERT_EQ(gCity.GetIconCount(), 3);
+  EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId), 0);
+  EXPECT_EQ(gCity.GetIcon(1)->GetCharData()->GetData(attr::kPersonId), 2);
+  EXPECT_EQ(gCity.GetIcon(2)->GetCharData()->GetData(attr::kPersonId), 3);
+  EXPECT_EQ(gScene.GetMoney(), 500);
   int road = -1;
   for (int i = 0; i < gCity.GetOptionCount(); ++i)
     if (std::string(gCity.GetOptionText(i)) == "去黑石城") road = i;
@@ -74,7 +82,8 @@ TEST_F(TownScreensPlaythrough, EndingAfterTheLastBattle) {
   ASSERT_EQ(gCityOption.GetCursor(), road);
   Key(13);
 
-  // The road (map 2) leads on to town 8, whose greeting comes first.
+  // The road (map 2) leads on to the gate (map 3) and town 8, whose greeting
+  // comes after the movie of its gates.
   ASSERT_TRUE(ClickUntil([] { return gCity.GetTownNumber() == 8 && gEngine.GetProcess() == &gMessage; }));
   h_->ClearScreenJournal();
   ASSERT_TRUE(ClickUntil([] { return gEngine.GetProcess() == &gEnding; }, 200));
@@ -105,7 +114,7 @@ TEST_F(TownScreensPlaythrough, EndingAfterTheLastBattle) {
   h_->RunFrames(1);
   ASSERT_EQ(gEngine.GetProcess(), &gMessage);
   EXPECT_EQ(gCity.GetTownNumber(), 8);
-  EXPECT_EQ(gCity.GetLine(), 4);  // "say 1" ran; "quit" comes next
+  EXPECT_EQ(gCity.GetLine(), 10);  // "say 1" ran; "quit" comes next
   EXPECT_EQ(gEngine.GetQuitRequest(), 0);
 
   EXPECT_EQ(LogLines(), std::vector<std::string>{});

@@ -117,6 +117,38 @@ Canvas Window(int w, int h, uint16_t body) {
   return c;
 }
 
+// A piece of the town's option menu window, 224 pixels wide and h high
+// (padded with transparent rows to whole tiles): the window's body and side
+// borders, with the top or bottom border when the piece closes that edge.
+constexpr int kMenuTopH = 90, kMenuBandH = 30, kMenuBottomH = 76;
+Canvas MenuPiece(int h, bool top, bool bottom) {
+  constexpr int w = 224;
+  Canvas c(w, (h + 15) / 16 * 16);
+  c.Fill(0, 0, w, h, Rgb(2, 4, 12));
+  const uint16_t gold = Rgb(28, 26, 18), dark = Rgb(10, 8, 4), light = Rgb(20, 18, 12);
+  // The side borders run the piece's whole height; a closed edge gets the
+  // same three lines across.
+  c.Fill(0, 0, 2, h, gold);
+  c.Fill(w - 2, 0, 2, h, gold);
+  c.Fill(2, 0, 1, h, dark);
+  c.Fill(w - 3, 0, 1, h, dark);
+  c.Fill(4, 0, 1, h, light);
+  c.Fill(w - 5, 0, 1, h, light);
+  if (top) {
+    c.Fill(0, 0, w, 2, gold);
+    c.Fill(2, 2, w - 4, 1, dark);
+    c.Fill(4, 4, w - 8, 1, light);
+    c.Fill(2, 2, 1, h - 2, dark);
+    c.Fill(w - 3, 2, 1, h - 2, dark);
+  }
+  if (bottom) {
+    c.Fill(0, h - 2, w, 2, gold);
+    c.Fill(2, h - 3, w - 4, 1, dark);
+    c.Fill(4, h - 5, w - 8, 1, light);
+  }
+  return c;
+}
+
 // Draws a 5 x 7 glyph at (x, y) in colour c with a dark outline.
 void PutGlyph(Canvas& canvas, int x, int y, const std::array<uint8_t, 7>& rows, uint16_t c) {
   for (int pass = 0; pass < 2; ++pass)
@@ -315,13 +347,14 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
   }
   const int message = AddCanvas(b, Window(592, 144, Rgb(2, 3, 10)));
   const int unitPanel = AddCanvas(b, UnitPanel());
-  const int menuTop = AddCanvas(b, Window(224, 96, Rgb(2, 4, 12)));
-  Canvas mid(224, 32);
-  mid.Fill(0, 0, 224, 32, Rgb(2, 4, 12));
-  mid.Fill(0, 0, 2, 32, Rgb(28, 26, 18));
-  mid.Fill(222, 0, 2, 32, Rgb(28, 26, 18));
-  const int menuMid = AddCanvas(b, mid);
-  const int menuBottom = AddCanvas(b, Window(224, 48, Rgb(2, 4, 12)));
+  // The town's option menu, one window of three pieces: 156 at (90, 104) the
+  // top, open below, down to y 194; 157 one 30-pixel band per row beyond the
+  // fourth, drawn at (95, 194 + 30 k) and shifted 5 pixels back to x 90 by
+  // its offset; 158 at (90, 194 + 30 x max(0, rows - 4)) the bottom, which
+  // closes the window below the last row (rows lie at y 138 + 30 i).
+  const int menuTop = AddCanvas(b, MenuPiece(kMenuTopH, true, false));
+  const int menuMid = AddCanvas(b, MenuPiece(kMenuBandH, false, false));
+  const int menuBottom = AddCanvas(b, MenuPiece(kMenuBottomH, false, true));
   std::vector<int> markers;
   for (int k = 0; k < 24; ++k) {
     Canvas c(16, 16);
@@ -357,7 +390,7 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
     } else if (k == 156) {
       AddFrame(b, menuTop, 0, 0);
     } else if (k == 157) {
-      AddFrame(b, menuMid, 0, 0);
+      AddFrame(b, menuMid, -5, 0);
     } else if (k == 158) {
       AddFrame(b, menuBottom, 0, 0);
     } else if (base >= 0 || k == 315 || k == 288 || k == 296) {

@@ -105,17 +105,19 @@ void RefuseSeveralHitsOnTheMap(const std::vector<fx::SkillSpec>& skills) {
   }
 }
 
+// Weapons carry most of their wielder's hit rate (a blow lands with the hit
+// rate less the target's evasion, both a quarter of the agility otherwise).
 Bytes Items() {
   std::vector<fx::ItemSpec> it = {
-      {.name = "短劍", .price = 100, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 10, .hit = 5,
+      {.name = "短劍", .price = 100, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 10, .hit = 90,
        .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "輕巧的短劍。", .text2 = "攻擊力+10%"},
-      {.name = "長劍", .price = 400, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 25, .critical = 5,
+      {.name = "長劍", .price = 400, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 25, .hit = 85, .critical = 5,
        .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "騎士愛用的長劍。", .text2 = "攻擊力+25%"},
-      {.name = "木杖", .price = 150, .animation = 2, .equipKind = 1, .category = kStaves, .attack = 0, .magic = 20,
+      {.name = "木杖", .price = 150, .animation = 2, .equipKind = 1, .category = kStaves, .attack = 0, .magic = 20, .hit = 85,
        .attackMin = 1, .attackMax = 1, .icon = 1, .text1 = "注入魔力的木杖。", .text2 = "魔力+20%"},
-      {.name = "短弓", .price = 300, .animation = 3, .equipKind = 1, .category = kBows, .attack = 15,
+      {.name = "短弓", .price = 300, .animation = 3, .equipKind = 1, .category = kBows, .attack = 15, .hit = 85,
        .attackMin = 2, .attackMax = 3, .icon = 2, .text1 = "遠距離攻擊用的弓。", .text2 = "射程2-3"},
-      {.name = "毒牙", .price = 0, .animation = 4, .equipKind = 1, .category = 0, .attack = 5, .weaponEffectChance = 30,
+      {.name = "毒牙", .price = 0, .animation = 4, .equipKind = 1, .category = 0, .attack = 5, .hit = 80, .weaponEffectChance = 30,
        .weaponEffectKind = 3, .attackMin = 1, .attackMax = 1, .text1 = "魔物的毒牙。"},
       {.name = "皮甲", .price = 120, .equipKind = 2, .category = kLightArmour, .defence = 10, .icon = 3,
        .text1 = "皮革製的輕甲。", .text2 = "防禦力+10%"},
@@ -140,14 +142,16 @@ Bytes Items() {
        .useHit = 90, .useHP = 30, .useHalfWidth = 1, .useMin = 1, .useMax = 3, .icon = 10, .text1 = "投擲造成火焰傷害。"},
       // Battle weapons: a drain and a deadly blow for enemies, a quick blade,
       // and a halberd whose sweep reaches the units beside the one aimed at.
-      {.name = "吸血牙", .price = 0, .animation = 4, .equipKind = 1, .category = 0, .attack = 5, .weaponEffectChance = 40,
+      {.name = "吸血牙", .price = 0, .animation = 4, .equipKind = 1, .category = 0, .attack = 5, .hit = 80, .weaponEffectChance = 40,
        .weaponEffectKind = 1, .attackMin = 1, .attackMax = 1, .drain = 30, .text1 = "吸取對手的生命。"},
-      {.name = "死神鐮", .price = 0, .animation = 1, .equipKind = 1, .category = 0, .attack = 15, .weaponEffectChance = 20,
+      {.name = "死神鐮", .price = 0, .animation = 1, .equipKind = 1, .category = 0, .attack = 15, .hit = 70, .weaponEffectChance = 20,
        .weaponEffectKind = 12, .attackMin = 1, .attackMax = 1, .text1 = "有機會一擊致命。"},
-      {.name = "疾風劍", .price = 900, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 15, .doubleRate = 30,
+      {.name = "疾風劍", .price = 900, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 15, .hit = 95, .doubleRate = 30,
        .critical = 15, .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "輕快的名劍。", .text2 = "連擊30% 必殺15%"},
-      {.name = "長戟", .price = 700, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 20, .attackHalfWidth = 1,
+      {.name = "長戟", .price = 700, .animation = 1, .equipKind = 1, .category = kSwords, .attack = 20, .hit = 85, .attackHalfWidth = 1,
        .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "橫掃目標與其周圍。", .text2 = "攻擊範圍半徑1"},
+      // The key that the merchant of town 7 gives for the goblin leader's amulet.
+      {.name = "城門鑰匙", .price = 0, .attackMax = 0, .icon = 5, .text1 = "打開黑石城側門的鑰匙。"},
   };
   RefuseUnknownEffects("Item.dat", [&] {
     std::vector<std::pair<uint8_t, uint8_t>> live;
@@ -269,8 +273,9 @@ Bytes BaseData() {
   b[kShaman].skill = {1, 0, -1, -1, -1, -1, -1, -1, -1, -1};  // 治療, 火球
   b[kShaman].expBase = 60;
   b[kShaman].expPerLevel = 50;
-  // The goblins' leader on map 1: worth three goblins of his level.
-  b[kGoblinChief] = Person(kNames[kGoblinChief], kMonster, 1, {12, 2, 9, 9}, 5, 38, 0);
+  // The goblins' leader on map 1: worth three goblins of his level, and
+  // within reach of a level-1 party in about two turns.
+  b[kGoblinChief] = Person(kNames[kGoblinChief], kMonster, 1, {8, 2, 8, 4}, 5, 14, 0);
   b[kGoblinChief].growth = {{{4, 2}, {0, 0}, {2, 1}, {0, 0}, {1, 0}, {1, 1}}};
   b[kGoblinChief].expBase = 150;
   b[kGoblinChief].expPerLevel = 50;
@@ -317,6 +322,9 @@ Bytes Flags() {
       {"援軍出現", 0, 0},      // battle-local
       {"頭目出現", 0, 0},
       {"男女旗標", 0, 1},      // set: battles give plain experience; clear: 30 percent more
+      {"卡爾序章", 0, 1},      // town 7's opening has run
+      {"艾希莉序章", 0, 1},    // town 20's opening has run
+      {"艾希莉主角", 0, 1},    // the second protagonist leads: set by town 20, cleared by town 7
 
       {"皇帝", 0, 1},          // the ending's captions of the crowned hero
   };

@@ -12,21 +12,53 @@
 
 namespace {
 
-// Messages of "Map01.txt": 0 victory and 1 defeat condition, 2-3 the
-// protagonists, 4 the warning, 5 the leader's last words, 6 victory, 7 defeat,
-// 8 the leader's challenge, 9 the shrine, 10 the choice over the fleeing
-// goblins, 11 the first protagonist before his first action, 12 Mia joins,
-// 13 Mia's word as the allies first move.
-// Units: 0 and 1 the protagonists (person ids 0 and 1), 4 the ally Mia
-// (camp 2), 5 the enemy leader at tile (20, 3), 6-8 his goblins, 11 and 12
-// reinforcement group 1, both waiting on one tile of the north edge.
-const char kScript[] = R"(
+// Messages of "Map01.txt": 0 victory and 1 defeat condition, 2 the first
+// protagonist's opening, 3 格雷, 4 the warning, 5 the leader's last words, 6
+// victory, 7 defeat, 8 the leader's challenge, 9 the shrine, 10 the choice
+// over the fleeing goblins, 11 a word before the first action, 12 Mia joins,
+// 13 Mia's word as the allies first move; 14-17 the second protagonist's
+// defeat condition, opening, victory and choice; 18 the rout.
+// Units: 0 and 1 the protagonists (person ids 0 and 1; only the one who leads
+// this game is on the map), 2 格雷 (person id 2), 4 the ally Mia (camp 2), 5
+// the enemy leader at tile (20, 3), 6-8 his goblins, 11 and 12 reinforcement
+// group 1, both waiting on one tile of the north edge.
+// The flag "艾希莉主角" (set by town 20, cleared by town 7 on every arrival)
+// tells whose game this is: the texts, the ring and the way home follow it.
+// Variable 17 counts the battles won. The leader's fall (event 4) leaves the
+// map to the defeat that follows it (his loot, the experience) and then to the
+// check for enemies left, which finds none and raises the victory (event 31).
+std::string VictoryTail(const std::string& label) {
+  return "\n  " + label + R"(jump @herwin if flag 艾希莉主角
+  msg 6 speaker=0 person focus=2 wait
+  jump @join
+  @herwin: msg 16 speaker=1 person focus=2 wait
+  @join: var d=3 = 1
+  setpara unit=4 camp var=3                                       # Mia joins the party
+  unit join first=4
+  flag on 米亞加入
+  msg 12 speaker=4 wait
+  var d=17 = v17 + 1
+  flag on 第一戰勝利
+  music 2
+  jump @herhome if flag 艾希莉主角
+  unit give first=0 item=8                                        # a ring for the first protagonist
+  town 7
+  @herhome: unit give first=1 item=8                              # or for the second
+  town 20
+)";
+}
+
+const std::string kScript = std::string(R"(
 event 1   # turn 1, own side: the opening
   wintext 0
-  losetext 1
   music 1
+  jump @her if flag 艾希莉主角
+  losetext 1
   msg 2 speaker=0 person focus=2 wait
-  msg 3 speaker=1 person focus=2 wait
+  jump @gray
+  @her: losetext 14
+  msg 15 speaker=1 person focus=2 wait
+  @gray: msg 3 speaker=2 person focus=2 wait
   msg 8 speaker=5 focus=2 wait
   loadani flash slot=0
   ani sprite=0 slot=0 layer=0 x=20 y=3 depth=100000 release wait   # a flash over the leader
@@ -41,36 +73,31 @@ event 2   # turn 3, enemies: dusk, and the reinforcements come from the north
   cursor glide x=15 y=1 follow=2 show wait                        # to the north edge
   screen shake p1=6 p2=3 p3=2 p5=1 pixels time=16 wait
   reinforce 1 near                                                # two goblins on the nearest free tiles
-  unit ai first=5 a=2 b=0 c=-1 d=-1 e=-1                          # the leader goes for the first protagonist
+  unit ai first=5 a=2 b=0 c=1 d=-1 e=-1                           # the leader goes for the protagonist
 
 event 3   # an own unit stops at the ruined shrine
   msg 9 speaker=-2 focus=1 wait
   flag on 頭目出現
 
-event 4   # the enemy leader falls: the battle is won
+event 4   # the enemy leader falls: his band scatters, and the check after the action finds no enemy (event 31)
   msg 5 speaker=-2 wait
   var d=2 = count3
-  jump @won if v2 <= 0                                            # no goblin left to flee
+  jump @end if v2 <= 0                                            # no monster left to flee
+  jump @herchoice if flag 艾希莉主角
   msg 10 speaker=0 person focus=2 wait
-  var d=1 = select
+  jump @chosen
+  @herchoice: msg 17 speaker=1 person focus=2 wait
+  @chosen: var d=1 = select
   jump @chase if v1 == 1
   var rating += 50                                                # spared: they run into the forest
   unit oneby first=6 last=8 a=0 b=4 wait
   jump @won
   @chase: var money += 100                                        # cut down: their purse
   unit blink first=6 last=8 a=0 b=2 c=2 d=3 wait
-  @won: msg 6 speaker=0 person focus=2 wait
-  var d=3 = 1
-  setpara unit=4 camp var=3                                       # Mia joins the party
-  unit join first=4
-  flag on 米亞加入
-  msg 12 speaker=4 wait
-  unit give first=0 item=8                                        # a ring for the first protagonist
-  flag on 第一戰勝利
-  music 2
-  town 7
-
-event 5   # the first protagonist: a word before his first action, the defeat at his death
+  @won: msg 18 wait
+  unit present first=6 last=-2 a=0                                # the rest of the monsters flee
+)") + R"(
+event 5   # a protagonist: a word before the first action, the defeat at her or his death
   var d=4 = trigger
   jump @fallen if v4 == 7
   jump @end if v4 != 1
@@ -84,18 +111,7 @@ event 5   # the first protagonist: a word before his first action, the defeat at
 event 6   # turn 1, allies: Mia holds the flank
   msg 13 speaker=4 wait
 
-event 31  # no enemy left: the battle is won
-  msg 6 speaker=0 person focus=2 wait
-  var d=3 = 1
-  setpara unit=4 camp var=3
-  unit join first=4
-  flag on 米亞加入
-  msg 12 speaker=4 wait
-  unit give first=0 item=8
-  flag on 第一戰勝利
-  music 2
-  town 7
-)";
+event 31  # no enemy left: the battle is won)" + VictoryTail("");
 
 constexpr uint16_t Rgb(int r, int g, int b) {
   return static_cast<uint16_t>((std::clamp(r, 0, 31) << 10) | (std::clamp(g, 0, 31) << 5) | std::clamp(b, 0, 31));

@@ -121,7 +121,7 @@ fx::Sf2Frame OnePart(int sprite, int x, int y, int delay, std::array<int32_t, 12
 }
 
 // The actor's figure: 0 ready (starts the counters), 1 swing, 2 strike
-// (macro 2), 3 recover, 4 the end.
+// (macro 2), 3 recover (macro 4), 4 the end.
 fx::Bytes ActorBank(const Look& look, int32_t strikeMacro) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = kTile;
@@ -131,7 +131,7 @@ fx::Bytes ActorBank(const Look& look, int32_t strikeMacro) {
   b.AddFrame(OnePart(ready, 0, 0, 8, {-1}));
   b.AddFrame(OnePart(swing, 0, 0, 5, {-3}));
   b.AddFrame(OnePart(strike, -40, 0, 8, {-strikeMacro}));
-  b.AddFrame(OnePart(ready, -20, 0, 4));
+  b.AddFrame(OnePart(ready, -20, 0, 4, {-4}));
   b.AddFrame(OnePart(ready, 0, 0, 12, {1}));
   b.groups[0] = 5;
   return fx::BuildSf2(b);
@@ -200,16 +200,18 @@ using Macro = fx::CaiMacro;
 // target's number from 1).
 Macro StartMacro() { return {{"參常運算", {7, 5, 0}}, {"參常運算", {9, 5, 1}}, {"移動鏡頭", {0, 0, 6}}}; }
 
-// Macro 2 of attacks: show the hit (spark and sound when it landed, the fall
-// when it kills), then settle it and swing again while hits are left, or walk
+// Macro 2 of attacks: show the hit (spark and sound when it landed, the
+// target thrown back 12 pixels, the fall
+// when it kills, the fallen target put behind the others), then settle it and swing again while hits are left, or walk
 // to the next target while targets are left; the last hit of the last target
 // is left to the end frame.
 Macro StrikeMacro() {
   return {
       {"參常運算", {7, 0, 1}},
       {"比較參一", {0, 1}}, {"播放目標", {2, 0}}, {"播放音效", {0}}, {"生命修正", {0, -1000}}, {"震動目標", {4, 0, 1, 3, 0, 6}},
+      {"相移目標", {-12, 0, 1, 4}},
       {"ELSE", {}}, {"播放音效", {1}},
-      {"CLEAR", {}}, {"比較參一", {0, 1}}, {"比較參三", {0, 1}}, {"播放目標", {1, 1}},
+      {"CLEAR", {}}, {"比較參一", {0, 1}}, {"比較參三", {0, 1}}, {"播放目標", {1, 1}}, {"改變優先權", {1, 3}},
       {"CLEAR", {}}, {"參數運算", {8, 5, 5}}, {"參數運算", {8, 1, 7}},
       {"參數運算", {2, 5, 4}}, {"參數運算", {2, 1, 9}},
       {"比較參八", {2, 0}}, {"傷害結算", {}}, {"轉移張數", {2}}, {"命令結束", {}},
@@ -243,14 +245,34 @@ Macro SpellMacro(bool fire) {
 }
 
 // Macro 3 of every scene, at the actor's swing: afterimages of the actor, a
-// camera shake on a critical hit, a blink of a target that is hit and a fade
-// of one that falls.
+// camera shake on a critical hit (and, one time in two, a blink of the actor:
+// P2 drawn at random, the strike sets it anew), a blink of a target that is
+// hit, a fade of one that falls, and a lean of the camera toward several
+// targets.
 Macro SwingMacro() {
   return {
       {"產生殘影", {0, 4, 1, 4}},
-      {"比較參六", {0, 1}}, {"震動鏡頭", {6, 4, 3, 0, 8}}, {"CLEAR", {}},
+      {"比較參六", {0, 1}}, {"震動鏡頭", {6, 4, 3, 0, 8}}, {"產生亂數", {2, 0, 1}},
+      {"比較參二", {0, 1}}, {"單色閃動", {0, 1, 1, 4, -1}}, {"CLEAR", {}},
       {"比較參一", {0, 1}}, {"單色閃動", {1, 1, 1, 8, -1}}, {"CLEAR", {}},
       {"比較參三", {0, 1}}, {"單色透明", {1, 16, 6, 10, -2}}, {"CLEAR", {}},
+      // The first swing of a single blow at the first of several targets:
+      // the camera leans toward them.
+      {"比較參四", {2, 1}}, {"比較參九", {0, 1}}, {"比較參五", {0, 1}}, {"比較參七", {0, 0}},
+      {"相移鏡頭", {-6, 0, 3}}, {"CLEAR", {}},
+  };
+}
+
+// Macro 4 of every scene, at the actor's recovery after the last hit: the
+// target back in its place, the spark closed, a target still standing shown
+// without effects again, a chime when a status effect took hold, and the
+// camera back at its start.
+Macro RecoverMacro() {
+  return {
+      {"移動目標", {0, 0, 1, 6}}, {"關閉目標", {2}},
+      {"比較參三", {0, 0}}, {"正常效果", {1}}, {"CLEAR", {}},
+      {"比較參零", {0, 1}}, {"播放音效", {2}}, {"CLEAR", {}},
+      {"移動鏡頭", {0, 0, 6}},
   };
 }
 
@@ -274,7 +296,7 @@ fx::CaiSpec Scene(bool spell, bool fire = false) {
   };
   s.opponent = fx::CaiPanel{true, 900, 0, 0, 20, 380};
   s.own = fx::CaiPanel{true, 900, 0, 0, 300, 380};
-  s.macros = {StartMacro(), spell ? SpellMacro(fire) : StrikeMacro(), SwingMacro()};
+  s.macros = {StartMacro(), spell ? SpellMacro(fire) : StrikeMacro(), SwingMacro(), RecoverMacro()};
   return s;
 }
 

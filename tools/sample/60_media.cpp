@@ -1,6 +1,6 @@
 // The sample game's sounds, music and movies, made here: combat sound
 // effects as ".wav" files, music tracks synthesised and encoded to MP3 with
-// lame, and the two movies of the title screen made with ffmpeg. A missing
+// lame, and the movies (the title screen's two, the city's gates) made with ffmpeg. A missing
 // encoder skips its files with a warning; the game then plays without them.
 #include <stdlib.h>
 #include <unistd.h>
@@ -144,6 +144,8 @@ sample::Register reg("60_media", [](sample::SampleSet& s) {
   const Movie movies[] = {
       {"Logo", {"0x102040", "0x205080", "0x40A0C0", "0xF0F0F0", "0x000000"}, 0.6, "0.25*sin(2*PI*(330+220*t)*t)"},
       {"GameOver", {"0x600000", "0x300000", "0x000000"}, 1.0, "0.25*sin(2*PI*(220-40*t)*t)"},
+      // The black stone city's gates opening (town 8 plays it on arrival).
+      {"Gate", {"0x101018", "0x202028", "0x605040", "0xC0A060"}, 0.5, "0.2*sin(2*PI*(110+30*t)*t)"},
   };
   for (const Movie& m : movies) {
     const std::string path = dir + "/" + m.name + ".mov";

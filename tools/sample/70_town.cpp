@@ -161,40 +161,52 @@ Bytes Background(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
   return fx::BuildSf2(b);
 }
 
-// Town 7 (its texts come with the message step): the village greets the
-// first protagonist, who takes a herb and a long sword to try on, and 格雷
-// joins him with his halberd, chain mail and a herb; the chief asks whether
-// to set out, and the square's menu saves, loads, sends the party to battle
-// map 1, after the first victory resumes the suspended battle, and opens the
-// shops and the party screens.
+// Town 7 (its texts come with the message step): the village of the first
+// protagonist. Its opening runs once per game, on the first arrival: the
+// village greets him, he takes a herb and a long sword to try on, and 格雷
+// joins him (unless he already travels with the party) with his halberd,
+// chain mail and a herb; the chief asks whether to set out. Later arrivals
+// (after a battle) go straight to the square, whose menu saves, loads, sends
+// the party to battle map 1, after the first victory leads on to the black
+// stone city, resumes the suspended battle and brings the merchant who trades
+// a key for the goblin leader's amulet, and opens the shops and the party
+// screens.
 const char* const kTown07 = R"(
 scene 0
+ setflag 艾希莉主角 0
+ if flag 卡爾序章 1
+  enter 1
+ else
  music 1
  bg 村莊
  join 0 1 0 5 -1
  give 11
  give 1
- join 2 1 18 6 11
+ if flag 格雷加入 0
+  join 2 1 18 6 11
+  setflag 格雷加入 1
+ endif
  money 500
  say 0 face 0 1
  say 1 face 0 0
 ask:
- say 2 face 2 0
+ say 2
  answer 1
-  say 3 face 2 2
-  say 4 face 2 2
-  say 5 face 2 2
-  say 6 face 2 0
+  say 3
+  say 4
+  say 5
+  say 6
   goto ask
  endanswer
  setflag 序章完成 1
+ setflag 卡爾序章 1
  tint 16 4 20000000 12
  enter 1
 scene 1
  bg 廣場
  tint 4 16 20000000 12
 menu:
- option 11
+ option 12
   choice 出發 無
   choice 打聽消息 無
   choice 存檔 無
@@ -206,9 +218,14 @@ menu:
   choice 整理道具 無
   choice 裝備 無
   choice 隊伍 無
+  choice 找旅行商人 第一戰勝利
  case 1
-  say 7 face 2 1
-  say 8 face 0 2
+  if var 17 >= 1
+   say 9 face 2 1
+  else
+   say 7 face 2 1
+   say 8 face 0 2
+  endif
  endoption
  case 4
   battle 2
@@ -241,32 +258,61 @@ menu:
  case 10
   roster
  endoption
+ case 11
+  say 10
+  answer 0
+   if item 10 0
+    take 10
+    give 19
+    say 11
+   else
+    say 12
+   endif
+  elseanswer
+   say 13
+  endanswer
+ endoption
  goto menu
 )";
 
 const std::vector<std::string> kTown20Texts = {
-    "這裡是港口。 NAME 16 ，今天的風很平靜。 CW",
-    "艾希莉：休息一下吧，魔力恢復了。 CW",
-    "船長：北方的森林出現了魔物，你要去看看嗎？ CW",
+    "歡迎來到港口，艾希莉。 CR 今天的風很平靜。 CW",
+    "格雷：乾杯！祝我們一路順風！ CW",
+    "船長：北方的森林出現了魔物， CR 你要去看看嗎？ CW",
+    "酒館老闆：一杯二十金幣，你的錢不夠喔。 CW",
+    "艾希莉：下次再來喝一杯吧。 CW",
 };
 
-// Town 20: the harbour of the second protagonist, who takes a herb and a
-// ring to try on; 格雷 joins her as he joins the first.
+// Town 20: the harbour of the second protagonist. Its opening runs once per
+// game: she takes a herb and a ring to try on, and 格雷 joins her as he joins
+// the first (unless he already travels with the party). The tavern treats the
+// party for 20 coins when the money is there; the captain's question stays on
+// screen while the party decides; after the first victory the square leads on
+// to the black stone city and resumes the suspended battle.
 const char* const kTown20 = R"(
 scene 0
+ setflag 艾希莉主角 1
  music 1
  bg 港口
+ if flag 艾希莉序章 1
+  goto menu
+ endif
  join 1 1 2 7 -1
  give 11
  give 8
- join 2 1 18 6 11
+ if flag 格雷加入 0
+  join 2 1 18 6 11
+  setflag 格雷加入 1
+ endif
  money 300
  say 0 face 1 0
  setflag 序章完成 1
+ setflag 艾希莉序章 1
 menu:
- option 10
+ nop
+ option 12
   choice 出發 無
-  choice 休息 無
+  choice 酒館 無
   choice 聽船長說話 無
   choice 存檔 無
   choice 讀檔 無
@@ -275,6 +321,8 @@ menu:
   choice 整理道具 無
   choice 裝備 無
   choice 隊伍 無
+  choice 去黑石城 第一戰勝利
+  choice 繼續戰鬥 第一戰勝利
  case 3
   save
  endoption
@@ -282,12 +330,10 @@ menu:
   load
  endoption
  case 1
-  tint 16 0 20000000 25
-  say 1 face 1 1
-  tint 0 16 20000000 25
+  goto tavern
  endoption
  case 2
-  say 2 face 3 0
+  goto captain
  endoption
  case 0
   music 2
@@ -307,6 +353,39 @@ menu:
  endoption
  case 9
   roster
+ endoption
+ case 10
+  battle 2
+ endoption
+ case 11
+  resume
+ endoption
+ goto menu
+tavern:
+ option 2
+  choice 請客（二十金幣） 無
+  choice 算了 無
+ case 0
+  if money >= 20
+   money -20
+   say 1 face 2 1
+  else
+   say 3
+  endif
+ otherwise
+  say 4 face 1 0
+ endoption
+ goto menu
+captain:
+ keep 1
+ say 2
+ option 2
+  choice 出海去森林 無
+  choice 再想想 無
+ keep 0
+ case 0
+  music 2
+  battle 1
  endoption
  goto menu
 )";

@@ -13,6 +13,7 @@
 #include "fixtures/event_assembler.h"
 #include "fixtures/map_builders.h"
 #include "fixtures/message_builder.h"
+#include "fixtures/sample_map.h"
 #include "fixtures/sf2_builder.h"
 #include "fixtures/town_assembler.h"
 #include "../sample_set.h"
@@ -213,22 +214,134 @@ Bytes CityBackground() {
 const std::vector<std::string> kTown08Texts = {
     "黑石城的城門緩緩打開，漫長的戰爭終於結束了。 CW",
     "全劇終。感謝您的遊玩！ CW",
+    "商人的鑰匙打開了側門， CR 你們悄悄走進了黑石城。 CW",
 };
 
+// Town 8: the movie of the gates, the greeting (the merchant's key opens the
+// side gate), the ending, a closing word and the quit.
 const char* const kTown08 = R"(
 scene 0
+ movie Gate
+ music 1
  bg 黑石城
- say 0
+ if item 19 0
+  say 2
+ else
+  say 0
+ endif
  ending
  say 1
  quit
 )";
 
-// Map 2: the road to the city; its opening event leads on to town 8.
+// Map 2, the road. Messages: 0 and 1 the conditions, 2-8 the watch from the
+// trees, 9 on to the gate. Units: 0-3 the party's slots (2 格雷, 3 米亞 in
+// either game), 4 the goblin shaman, 5 his guard, 6 the thief.
+const std::vector<std::string> kRoadTexts = {
+    "前往黑石城",
+    "我方全滅",
+    "格雷：前面就是黑石城了。 CR 大家先在樹林裡躲一下。 CW",
+    "哥布林巫師：快走！把搶來的東西帶進城去！ CW",
+    "哥布林巫師：拿著這把死神鐮，好好保護我！ CW",
+    "米亞：看，那隻哥布林偷了村裡的錢袋！ CW",
+    "哥布林巫師：嘿嘿，看我變成首領的模樣！ CW",
+    "米亞：看著牠們，我想到了鼓舞大家的方法。 CW",
+    "格雷：別追了，天黑以前進城要緊。 CW",
+    "格雷：牠們跑遠了。城門開著，我們進城吧！ CW",
+};
+
+// The party watches the road from the trees: the view and the cursor follow
+// the goblins, the shaman arms his guard and throws a spell, the thief comes
+// out and looks round; then the party waits (every own unit done), the
+// goblins move in their phase, and on turn 2 the road leads straight on to
+// map 3.
 const char* const kRoadEvents = R"(
-event 1   # turn 1, own side: the road ends at the city's gate
+event 1   # turn 1, own side: a rest in the trees, the goblins on the road
+  wintext 0
+  losetext 1
+  music 1
+  unit cure first=0 last=3                                        # the rest clears the party's battle statuses
+  screen jumpto p1=0 p2=0                                         # the view at the west end
+  cursor jumpunit unit=2 follow=1
+  msg 2 speaker=2 person focus=2 wait
+  screen lock time=8
+  screen scrollto p1=4 p2=0 time=20 wait                          # along the road to the goblins
+  cursor glideunit unit=4 follow=1 show wait
+  msg 3 speaker=4 focus=2 wait
+  unit remove first=5 item=4                                      # the guard drops its fang
+  unit equip first=5 item=16                                      # and takes the shaman's scythe
+  msg 4 speaker=4 wait
+  unit place first=6 a=13 b=1
+  unit present first=6 a=1                                        # the thief comes out of the trees
+  unit shift first=6 a=0 b=1
+  unit turn first=6 a=4 b=4 wait                                  # and looks round
+  unit dropmoney first=6 a=60                                     # the village's purse
+  unit dropitem first=6 item=11
+  cursor jump x=13 y=2 follow=1
+  cursor form form=2 time=20 show wait
+  msg 5 speaker=3 person wait
+  loadani flash slot=1
+  ani sprite=2 slot=1 layer=0 x=9 y=5 depth=100000 loops=0        # the shaman's spell, glowing on
+  anictrl pause sprite=2
+  screen delay time=10
+  anictrl resume sprite=2
+  anictrl depth sprite=2 depth=200000
+  screen flash p1=0x7FFF p2=0x7FFF p3=0x7FFF p4=0x7FFF p5=2 p9=900000 time=12 wait
+  unit sprite first=4 bank=Icon010                                # an illusion: the leader's look
+  msg 6 speaker=4 focus=2 wait
+  anictrl move sprite=2 dx=0 dy=-96 frames=12 wait                # the spell rises
+  anictrl clear sprite=2
+  freeani 1
+  var d=6 = para 3 0                                              # back to 米亞
+  var d=7 = para 3 1
+  var d=7 = v7 - 5
+  screen scrolltovar p1=6 p2=7 time=16 wait
+  msg 7 speaker=3 person focus=2 wait
+  unit learn first=3 skill=5                                      # 米亞 learns 鼓舞
+  points unit=2 speed=2 xy(3,4) wait                              # 格雷 steps to the edge of the trees
+  screen bright p1=16 p2=20 p3=950000 time=16 wait                # the evening sun on the walls
+  var d=8 = 2
+  var d=9 = 0
+  screen scrollbyvar p1=8 p2=9 time=10 wait
+  screen scrollby p1=-2 p2=0 time=10 wait
+  screen jumpby p1=-1 p2=0
+  msg 8 speaker=2 person focus=2 wait
+  unit done first=0 last=3 a=1                                    # the party waits: the turn passes
+
+event 2   # turn 2, own side: on to the gate
+  msg 9 speaker=2 person focus=2 wait
+  map 3
+)";
+
+// Map 3, inside the gate: the knight of the gate greets the party, and the
+// party goes on to town 8.
+const std::vector<std::string> kGateTexts = {
+    "進入黑石城",
+    "我方全滅",
+    "守門騎士：你們就是打敗哥布林首領的人吧？ CR 城主正在等你們，請進。 CW",
+};
+
+const char* const kGateEvents = R"(
+event 0   # the map the road led on to: the knight of the gate
+  wintext 0
+  losetext 1
+  music 1
+  cursor jumpunit unit=4 follow=2
+  cursor show time=12 wait                                        # the cursor rests on the knight
+  msg 2 speaker=4 focus=2 wait
   town 8
 )";
+
+void AddMap(sample::SampleSet& s, fx::MapSet map, const char* events, const std::vector<std::string>& texts) {
+  map.eventScript = fx::AssembleEvents(events);
+  map.noText = false;
+  map.texts = texts;
+  for (const fx::MapSet::File& f : map.Files()) {
+    bool taken = false;
+    for (const fx::ArchiveMember& m : s.archives[f.folder]) taken = taken || m.name == fx::Upper(f.name);
+    if (!taken) s.Add(f.folder, f.name, f.data);
+  }
+}
 
 const sample::Register reg("74_ending", [](sample::SampleSet& s) {
   s.Add("Data", "Fin.sf2", EndingPicture());
@@ -236,19 +349,8 @@ const sample::Register reg("74_ending", [](sample::SampleSet& s) {
   s.Add("City", "黑石城.sf2", CityBackground());
   s.Add("City", "City08.dat", fx::AssembleTown(kTown08));
   s.Add("City", "City08.txt", fx::BuildMessageText(kTown08Texts));
-
-  fx::MapSet road;
-  road.number = 2;
-  const fx::EventTables tables = fx::EventTablesFromLines({"turn 1-1 own -> 1"});
-  road.turnEvents = tables.turnEvents;
-  road.mapEvents = tables.mapEvents;
-  road.eventScript = fx::AssembleEvents(kRoadEvents);
-  road.texts = {"前往黑石城", "我方全滅"};
-  for (const fx::MapSet::File& f : road.Files()) {
-    bool taken = false;
-    for (const fx::ArchiveMember& m : s.archives[f.folder]) taken = taken || m.name == fx::Upper(f.name);
-    if (!taken) s.Add(f.folder, f.name, f.data);
-  }
+  AddMap(s, fx::SampleMap02(), kRoadEvents, kRoadTexts);
+  AddMap(s, fx::SampleMap03(), kGateEvents, kGateTexts);
 });
 
 }  // namespace
