@@ -1,5 +1,6 @@
 /* Preloaded into qir by bench/startup: at the first present of the display it
-   writes the monotonic time in nanoseconds to the file named by
+   writes the monotonic time and the process's CPU time so far (user and
+   system, all threads), both in nanoseconds, to the file named by
    QIR_STARTUP_OUT and ends the process at once. */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -10,12 +11,14 @@
 #include <unistd.h>
 
 static void Report(void) {
-  struct timespec ts;
+  struct timespec ts, cpu;
   clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
   const char* path = getenv("QIR_STARTUP_OUT");
   if (path != NULL) {
-    char text[64];
-    const int n = snprintf(text, sizeof text, "%lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    char text[96];
+    const int n = snprintf(text, sizeof text, "%lld %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec,
+                           (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       if (write(fd, text, (size_t)n) != n) {

@@ -1,0 +1,28 @@
+# The program and the test programs start without FFmpeg's libraries (the
+# movie module loads them when a movie opens), and the program with at most
+# 70 shared libraries in all. Run as a test:
+#   cmake -DQIR_PROGRAM=<qir> -DQIR_TEST_PROGRAMS="<a>;<b>" -P cmake/CheckStartLibraries.cmake
+set(faults "")
+foreach(program ${QIR_PROGRAM} ${QIR_TEST_PROGRAMS})
+  execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
+  if(failed)
+    string(APPEND faults "  ldd ${program} failed\n")
+    continue()
+  endif()
+  string(REGEX MATCHALL "lib(avcodec|avformat|avutil|swscale|swresample)[^ ]*" video "${listed}")
+  if(video)
+    list(REMOVE_DUPLICATES video)
+    string(APPEND faults "  ${program} loads ${video} at start\n")
+  endif()
+  if(program STREQUAL QIR_PROGRAM)
+    string(REGEX MATCHALL "\n" lines "\n${listed}")
+    list(LENGTH lines count)
+    math(EXPR count "${count} - 1")
+    if(count GREATER 70)
+      string(APPEND faults "  ${program} loads ${count} shared libraries at start (at most 70)\n")
+    endif()
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Libraries at start:\n${faults}")
+endif()
