@@ -448,7 +448,7 @@ TEST_F(SceneFrame, QuickSavesAndLoads) {
   for (int n = 0; n < 10; ++n) {
     gCalls.clear();
     Press(row[n]);
-    char slot[16];
+    char slot[24];
     std::snprintf(slot, sizeof slot, "load:%02d", n);
     EXPECT_EQ(Actions(), std::vector<std::string>({slot}));
   }

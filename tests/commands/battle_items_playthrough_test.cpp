@@ -141,7 +141,7 @@ struct WindowDriver {
 // a at (1, 1): the heal, the long sword, a herb and a salve; b at (2, 1),
 // wounded, with a herb; d at (1, 2) with a salve and a herb; c far away
 // keeps the turn; the enemy e stands in the corner.
-class FixtureWorld : public cmt::WindowWorld, public WindowDriver {
+class ItemsFixtureWorld : public cmt::WindowWorld, public WindowDriver {
  public:
   using WindowDriver::CursorTo;
   using WindowDriver::Current;
@@ -187,7 +187,7 @@ class FixtureWorld : public cmt::WindowWorld, public WindowDriver {
 };
 
 
-void FixtureWorld::Play() {
+void ItemsFixtureWorld::Play() {
   Build();
   ASSERT_FALSE(HasFatalFailure());
 
@@ -284,7 +284,7 @@ void FixtureWorld::Play() {
 // long sword to try) at (3, 9), the second (her staff, robe and ring on) at
 // (2, 10), and 格雷 (the halberd and chain mail on, a herb)
 // between them at (2, 9). The test wounds the first protagonist and 格雷.
-class SampleWorld : public WindowDriver {
+class ItemsSampleWorld : public WindowDriver {
  public:
   static constexpr int32_t kRyan = 0, kLisa = 1, kGray = 2;  // the party slots
 
@@ -343,7 +343,7 @@ class SampleWorld : public WindowDriver {
 class BattleItemsPlaythrough : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BattleItemsPlaythrough, FixtureMap) {
-  FixtureWorld f;
+  ItemsFixtureWorld f;
   f.Open(GetParam());
   ASSERT_FALSE(HasFatalFailure());
   f.Play();
@@ -351,13 +351,13 @@ TEST_P(BattleItemsPlaythrough, FixtureMap) {
 }
 
 TEST_P(BattleItemsPlaythrough, SampleGame) {
-  SampleWorld f;
+  ItemsSampleWorld f;
   f.Build(GetParam());
   ASSERT_FALSE(HasFatalFailure());
-  constexpr int32_t kRyan = SampleWorld::kRyan, kLisa = SampleWorld::kLisa, kGray = SampleWorld::kGray;
+  constexpr int32_t kRyan = ItemsSampleWorld::kRyan, kLisa = ItemsSampleWorld::kLisa, kGray = ItemsSampleWorld::kGray;
   constexpr int32_t kHerb = 11, kLongSword = 1, kRing = 8;
-  ASSERT_EQ(SampleWorld::BagOf(kRyan), (std::vector<int32_t>{0, 5, kHerb, kLongSword}));
-  ASSERT_EQ(SampleWorld::BagOf(kLisa), (std::vector<int32_t>{2, 7, kRing}));
+  ASSERT_EQ(ItemsSampleWorld::BagOf(kRyan), (std::vector<int32_t>{0, 5, kHerb, kLongSword}));
+  ASSERT_EQ(ItemsSampleWorld::BagOf(kLisa), (std::vector<int32_t>{2, 7, kRing}));
 
   // The first protagonist (his word first): the equip screen, the long sword
   // (slot 3, row 2) on in place of the short sword, the attack row redrawn.
@@ -366,14 +366,14 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
   f.Wait([] { return WindowDriver::Current() == &gBattleEquip && gBattleEquip.GetOpeningFrame() == 3; });
   ASSERT_EQ(WindowDriver::Current(), &gBattleEquip);
   EXPECT_TRUE(f.Drawn(&gBattleEquip));
-  const std::vector<uint16_t> shortSword = SampleWorld::AttackDigits();
-  const int32_t attackBefore = SampleWorld::Attr(kRyan, attr::kAttackPower);
+  const std::vector<uint16_t> shortSword = ItemsSampleWorld::AttackDigits();
+  const int32_t attackBefore = ItemsSampleWorld::Attr(kRyan, attr::kAttackPower);
   f.TwoColumnRow(35, 2);
-  EXPECT_EQ(SampleWorld::Attr(kRyan, attr::kWeapon), kLongSword);
+  EXPECT_EQ(ItemsSampleWorld::Attr(kRyan, attr::kWeapon), kLongSword);
   // The long sword adds 25 % where the short sword added 10 %.
-  EXPECT_GT(SampleWorld::Attr(kRyan, attr::kAttackPower), attackBefore);
+  EXPECT_GT(ItemsSampleWorld::Attr(kRyan, attr::kAttackPower), attackBefore);
   EXPECT_TRUE(f.Drawn(&gBattleEquip));
-  EXPECT_NE(SampleWorld::AttackDigits(), shortSword);
+  EXPECT_NE(ItemsSampleWorld::AttackDigits(), shortSword);
   f.Cancel();
   f.Wait([] { return WindowDriver::Current() == &gItemMenu && gItemMenu.GetOpeningFrame() == 3; });
   EXPECT_FALSE(f.Drawn(&gBattleEquip));
@@ -391,11 +391,11 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
     f.H().Press(clKeyInput::kDown);
     f.H().Press(13);
   }
-  EXPECT_EQ(SampleWorld::BagOf(kRyan), (std::vector<int32_t>{0, 5, kLongSword}));
-  EXPECT_EQ(SampleWorld::BagOf(kGray), (std::vector<int32_t>{18, 6, kHerb, kHerb}));
+  EXPECT_EQ(ItemsSampleWorld::BagOf(kRyan), (std::vector<int32_t>{0, 5, kLongSword}));
+  EXPECT_EQ(ItemsSampleWorld::BagOf(kGray), (std::vector<int32_t>{18, 6, kHerb, kHerb}));
   f.Cancel();
   f.ActionEnds();
-  EXPECT_EQ(SampleWorld::Unit(kRyan)->IsEnd(), 1);
+  EXPECT_EQ(ItemsSampleWorld::Unit(kRyan)->IsEnd(), 1);
   EXPECT_FALSE(f.Drawn(&gItemTrade));
 
   // The second protagonist: her ring (slot 2, row 1) taken off and thrown away.
@@ -414,8 +414,8 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
     f.H().Press(clKeyInput::kUp);
     f.H().Press(13);
   }
-  EXPECT_EQ(SampleWorld::BagOf(kLisa), (std::vector<int32_t>{2, 7}));
-  EXPECT_EQ(SampleWorld::Attr(kLisa, attr::kAccessory), -1);
+  EXPECT_EQ(ItemsSampleWorld::BagOf(kLisa), (std::vector<int32_t>{2, 7}));
+  EXPECT_EQ(ItemsSampleWorld::Attr(kLisa, attr::kAccessory), -1);
   f.Wait([] { return !gItemDrop.IsConfirming(); });
   f.Cancel();
   f.Wait([] { return WindowDriver::Current() == &gItemMenu && gItemMenu.GetOpeningFrame() == 3; });
@@ -434,13 +434,13 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
     f.H().Press(clKeyInput::kDown);
     f.H().Press(13);
   }
-  const int32_t heal = SampleWorld::Attr(kLisa, attr::kMagicPower);
+  const int32_t heal = ItemsSampleWorld::Attr(kLisa, attr::kMagicPower);
   ASSERT_GT(heal, 0);
-  ASSERT_LT(10 + heal, SampleWorld::Attr(kGray, attr::kMaxHP));
+  ASSERT_LT(10 + heal, ItemsSampleWorld::Attr(kGray, attr::kMaxHP));
   f.AimAt(2, 9);
   f.ActionEnds();
-  EXPECT_EQ(SampleWorld::Attr(kGray, attr::kHP), 10 + heal);
-  EXPECT_EQ(SampleWorld::Unit(kLisa)->IsEnd(), 1);
+  EXPECT_EQ(ItemsSampleWorld::Attr(kGray, attr::kHP), 10 + heal);
+  EXPECT_EQ(ItemsSampleWorld::Unit(kLisa)->IsEnd(), 1);
   EXPECT_FALSE(f.Drawn(&gSkillMenu));
 
   // 格雷: a herb (slot 2, row 1) on the first protagonist: 40 HP.
@@ -452,9 +452,9 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
   f.AimAt(3, 9);
   // The last own unit done: the computer's sides take the turn.
   f.Wait([] { return WindowDriver::Current() == &gScene || gScene.GetPhase() != 0; }, 2000);
-  EXPECT_EQ(SampleWorld::Attr(kRyan, attr::kHP), 3 + 40);
-  EXPECT_EQ(SampleWorld::BagOf(kGray), (std::vector<int32_t>{18, 6, kHerb}));
-  EXPECT_EQ(SampleWorld::Unit(kGray)->IsEnd(), 1);
+  EXPECT_EQ(ItemsSampleWorld::Attr(kRyan, attr::kHP), 3 + 40);
+  EXPECT_EQ(ItemsSampleWorld::BagOf(kGray), (std::vector<int32_t>{18, 6, kHerb}));
+  EXPECT_EQ(ItemsSampleWorld::Unit(kGray)->IsEnd(), 1);
   EXPECT_FALSE(f.Drawn(&gItemUse));
   EXPECT_EQ(GetLogLine(0), "");
 }

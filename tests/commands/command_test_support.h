@@ -225,7 +225,7 @@ class CommandSetup {
     c.layers = {fx::CaiLayer{"開始", 0, 500, "停留", 0, 0, 400, 200},
                 fx::CaiLayer{"開始", 1, 400, "停留", 0, 0, 100, 200}};
     for (int32_t k = 0; k < 6; ++k) {
-      char name[16];
+      char name[24];
       std::snprintf(name, sizeof name, "P%03d.sf2", k);
       w.Put("ComAni", name, fx::BuildFrameIdBank(actor));
       std::snprintf(name, sizeof name, "T%03d.sf2", k);

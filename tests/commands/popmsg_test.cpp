@@ -36,11 +36,11 @@ TEST_F(PopMsg, ALineLongerThanTheCopyIsCut) {
   EXPECT_EQ(std::string(gPopMsg.GetSecond()), "");
 }
 
-struct CloseCase {
+struct PopMsgCloseCase {
   const char* name;
   int how;  // 0 key, 1 left click, 2 right click
 };
-class PopMsgClose : public PopMsg, public ::testing::WithParamInterface<CloseCase> {};
+class PopMsgClose : public PopMsg, public ::testing::WithParamInterface<PopMsgCloseCase> {};
 
 TEST_P(PopMsgClose, OpensOverFourFramesAndClosesBackToTheCoveredScreen) {
   gPopMsg.Show("得到:藥", "");
@@ -71,7 +71,7 @@ TEST_P(PopMsgClose, OpensOverFourFramesAndClosesBackToTheCoveredScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PopMsg, PopMsgClose,
-                         ::testing::Values(CloseCase{"Key", 0}, CloseCase{"LeftClick", 1}, CloseCase{"RightClick", 2}),
+                         ::testing::Values(PopMsgCloseCase{"Key", 0}, PopMsgCloseCase{"LeftClick", 1}, PopMsgCloseCase{"RightClick", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -187,16 +187,16 @@ TEST_F(SystemMenu, TheBoxDrawsItsFramesAndTheChoice) {
   EXPECT_EQ(w.h.RunUntil([] { return Current() == &gScene; }, 20), 4);
 }
 
-struct MouseCase {
+struct MenuMouseCase {
   int32_t x, y, row;  // from row 3
   std::vector<int32_t> sounds;
 };
 
 TEST_F(SystemMenu, MouseRowsAtTheirEdges) {
-  for (const MouseCase& c : {MouseCase{71, 61, 3, {}}, MouseCase{71, 62, 0, {12}}, MouseCase{100, 120, 0, {12}},
-                             MouseCase{100, 121, 1, {12}}, MouseCase{70, 100, 3, {}}, MouseCase{169, 100, 0, {12}},
-                             MouseCase{170, 100, 3, {}}, MouseCase{100, 211, 4, {13}}, MouseCase{100, 300, 6, {13}},
-                             MouseCase{100, 301, 3, {}}, MouseCase{100, 181, 3, {}}}) {
+  for (const MenuMouseCase& c : {MenuMouseCase{71, 61, 3, {}}, MenuMouseCase{71, 62, 0, {12}}, MenuMouseCase{100, 120, 0, {12}},
+                             MenuMouseCase{100, 121, 1, {12}}, MenuMouseCase{70, 100, 3, {}}, MenuMouseCase{169, 100, 0, {12}},
+                             MenuMouseCase{170, 100, 3, {}}, MenuMouseCase{100, 211, 4, {13}}, MenuMouseCase{100, 300, 6, {13}},
+                             MenuMouseCase{100, 301, 3, {}}, MenuMouseCase{100, 181, 3, {}}}) {
     OpenMenu();
     Down(3);
     cmt::Sounds().clear();

@@ -146,14 +146,14 @@ TEST_F(RevealTest, CommandsAsTheLastTokenDoNothing) {
   }
 }
 
-struct ErrorCase {
+struct RevealErrorCase {
   const char* message;
   std::vector<std::string> log;   // oldest first
   std::vector<int> line0;         // what the first line reads once revealed
 };
 
 TEST_F(RevealTest, CommandErrorsAreLoggedAndTheMessageGoesOn) {
-  const std::vector<ErrorCase> cases = {
+  const std::vector<RevealErrorCase> cases = {
       {"SELEND 一 CW", {"對話命令SELEND獨立存在"}, fx::GlyphsOf("一")},
       {"一 CW OFFSET 1", {"對話命令OFFSET之後參數不足"}, fx::GlyphsOf("一1")},
       {"一 CW DISPLAY", {"對話命令DISPLAY之後無參數"}, fx::GlyphsOf("一")},
@@ -165,7 +165,7 @@ TEST_F(RevealTest, CommandErrorsAreLoggedAndTheMessageGoesOn) {
        {"clMessage::GetNumber 嘗試讀取超出資料長度的值", "對話命令中遺漏選項命令'SELEND'"},
        fx::GlyphsOf("一")},
   };
-  for (const ErrorCase& c : cases) {
+  for (const RevealErrorCase& c : cases) {
     SCOPED_TRACE(c.message);
     LoadTexts({c.message});
     ClearLog();

@@ -56,7 +56,7 @@ class MessageTextTest : public ::testing::Test {
   clProcess caller_;
 };
 
-struct LoadCase {
+struct TextLoadCase {
   const char* what;
   std::string file;
   bool loads;
@@ -70,7 +70,7 @@ TEST_F(MessageTextTest, FilesBecomeMessagesOfTokens) {
   std::string many256 = fx::NumberedTokens(256), many257 = fx::NumberedTokens(257);
   std::vector<std::string> tokens256;
   for (int i = 0; i < 256; ++i) tokens256.push_back("t" + std::to_string(i));
-  const std::vector<LoadCase> cases = {
+  const std::vector<TextLoadCase> cases = {
       {"tail dropped", "a b EN c EN d", true, {{"a", "b"}, {"c"}}, {}},
       {"last EN without line end", "a EN\nb EN", true, {{"a"}, {"b"}}, {}},
       {"two EN make an empty message", "EN EN", true, {{}, {}}, {}},
@@ -84,7 +84,7 @@ TEST_F(MessageTextTest, FilesBecomeMessagesOfTokens) {
       {"300 single bytes", std::string(300, 'a') + " EN", true, {{std::string(255, 'a')}}, {}},
       {"EN inside a word is text", "ENd aEN EN", true, {{"ENd", "aEN"}}, {}},
   };
-  for (const LoadCase& c : cases) {
+  for (const TextLoadCase& c : cases) {
     SCOPED_TRACE(c.what);
     ClearLog();
     // A failed load keeps nothing of what an earlier load held.

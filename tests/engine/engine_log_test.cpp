@@ -75,8 +75,6 @@ TEST_F(MessageLog, FormattedLine) {
   EXPECT_EQ(GetLogLine(0), "找不到檔案: City\\C001.dat");
 }
 
-}  // namespace
-
 // A line of the log itself may be pushed in again: the text is taken before
 // the lines move, so line 0 and line 1 both hold it afterwards.
 TEST_F(MessageLog, PushingOneOfItsOwnLinesKeepsThatText) {
@@ -87,3 +85,5 @@ TEST_F(MessageLog, PushingOneOfItsOwnLinesKeepsThatText) {
   EXPECT_EQ(GetLogLine(1), "second");
   EXPECT_EQ(GetLogLine(2), "第一");
 }
+
+}  // namespace

@@ -288,7 +288,7 @@ TEST_F(SpriteTest, RowOffsetsApplyOnlyWhenEnabled) {
 }
 
 std::vector<int> gSoundFrames;
-void CountSound(int32_t, int32_t, int32_t, const uint8_t*, int32_t) { gSoundFrames.push_back(1); }
+void CountSpriteSound(int32_t, int32_t, int32_t, const uint8_t*, int32_t) { gSoundFrames.push_back(1); }
 
 TEST_F(SpriteTest, SoundSwitchIsTakenWhenEnteringTheDrawList) {
   fx::Sf2Bank b;
@@ -305,7 +305,7 @@ TEST_F(SpriteTest, SoundSwitchIsTakenWhenEnteringTheDrawList) {
   r.soundOn = 1;
   clSprite sp;
   ASSERT_TRUE(sp.Init(r));
-  SetFrameSoundPlayer(CountSound);
+  SetFrameSoundPlayer(CountSpriteSound);
   gSoundFrames.clear();
   sp.Draw();  // not entered yet: no sound for this draw
   EXPECT_EQ(gSoundFrames.size(), 0u);

@@ -14,7 +14,7 @@ using et::LogLines;
 std::string Fault(int line, const std::string& text) { return "Eve:1 Line:" + std::to_string(line) + " " + text; }
 
 using Image = std::array<uint8_t, SceneEventRecord::kSize>;
-void Put32(Image& r, size_t off, int32_t v) {
+void PutImage32(Image& r, size_t off, int32_t v) {
   for (size_t i = 0; i < 4; ++i) r[off + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 Image Got(int32_t slot) {
@@ -57,40 +57,40 @@ TEST_F(CursorAndScreen, CursorRecordsByteForByte) {
         " cursor form form=2 time=9 show wait\n cursor show time=4 wait");
   EXPECT_TRUE(LogLines().empty());
   Image glide{};
-  Put32(glide, 1, 15);
-  Put32(glide, 101, 2);
-  Put32(glide, 105, 1);
-  Put32(glide, 109, 20);
-  Put32(glide, 113, 10);
-  Put32(glide, 117, 1);
-  Put32(glide, 121, 7);
-  Put32(glide, 125, 2 * 48);
-  Put32(glide, 129, 3 * 48);
-  Put32(glide, 133, 1);
+  PutImage32(glide, 1, 15);
+  PutImage32(glide, 101, 2);
+  PutImage32(glide, 105, 1);
+  PutImage32(glide, 109, 20);
+  PutImage32(glide, 113, 10);
+  PutImage32(glide, 117, 1);
+  PutImage32(glide, 121, 7);
+  PutImage32(glide, 125, 2 * 48);
+  PutImage32(glide, 129, 3 * 48);
+  PutImage32(glide, 133, 1);
   EXPECT_EQ(Got(0), glide);
   // To the unit at (240, 288): trunc(sqrt(230^2 + 268^2)) = 353 pixels at
   // 2 x 8 a frame: (353 + 15) / 16 = 23 frames.
   Image unit{};
-  Put32(unit, 1, 15);
-  Put32(unit, 101, 3);
-  Put32(unit, 109, 20);
-  Put32(unit, 113, 10);
-  Put32(unit, 117, 2);
-  Put32(unit, 121, 23);
-  Put32(unit, 125, 288);
-  Put32(unit, 129, 240);
+  PutImage32(unit, 1, 15);
+  PutImage32(unit, 101, 3);
+  PutImage32(unit, 109, 20);
+  PutImage32(unit, 113, 10);
+  PutImage32(unit, 117, 2);
+  PutImage32(unit, 121, 23);
+  PutImage32(unit, 125, 288);
+  PutImage32(unit, 129, 240);
   EXPECT_EQ(Got(1), unit);
   Image form{};
-  Put32(form, 1, 16);
-  Put32(form, 121, 1);
-  Put32(form, 125, 2);
-  Put32(form, 129, 1);
-  Put32(form, 133, 9);
+  PutImage32(form, 1, 16);
+  PutImage32(form, 121, 1);
+  PutImage32(form, 125, 2);
+  PutImage32(form, 129, 1);
+  PutImage32(form, 133, 9);
   EXPECT_EQ(Got(2), form);
   Image show{};
-  Put32(show, 1, 14);
-  Put32(show, 129, 1);
-  Put32(show, 133, 4);
+  PutImage32(show, 1, 14);
+  PutImage32(show, 129, 1);
+  PutImage32(show, 133, 4);
   EXPECT_EQ(Got(3), show);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using et::LogLines;
 
-std::string Fault(int line, const std::string& text) { return "Eve:1 Line:" + std::to_string(line) + " " + text; }
+std::string UnitFault(int line, const std::string& text) { return "Eve:1 Line:" + std::to_string(line) + " " + text; }
 
 // Items: 0 short sword (weapon), 1 herb, 2 leather (armour), 3 ring
 // (accessory), 4 long sword (weapon).
@@ -75,30 +75,30 @@ TEST_F(UnitCommands, SubOperationsWithTheirChecksAndRanges) {
       {"last -1 is the first", "unit done first=3 last=-1 a=1", none, ends({0, 0, 0, 1}), {}},
       {"a range", "unit done first=1 last=2 a=1", none, ends({0, 1, 1, 0}), {}},
       {"done 0 lets act again", "unit done first=0 last=3 a=0", [] { U_::U(2).SetEnd(1); }, ends({0, 0, 0, 0}), {}},
-      {"last at the count", "unit done first=0 last=4 a=1", none, ends({0, 0, 0, 0}), {Fault(0, "扁扁人範圍錯誤:" + count)}},
+      {"last at the count", "unit done first=0 last=4 a=1", none, ends({0, 0, 0, 0}), {UnitFault(0, "扁扁人範圍錯誤:" + count)}},
       {"first after last", "unit done first=2 last=1 a=1", none, ends({0, 0, 0, 0}),
-       {Fault(0, "扁扁人範圍錯誤:" + count)}},
+       {UnitFault(0, "扁扁人範圍錯誤:" + count)}},
       {"variable gives a negative first", "unit done first=-1 a=1", [] { *gScene.GetVerPtr(0) = -5; },
-       ends({0, 0, 0, 0}), {Fault(0, "扁扁人範圍錯誤:" + count)}},
-      {"operation 17", "unit 17 first=0", none, ends({0, 0, 0, 0}), {Fault(0, "不正確的扁扁人命令:17")}},
+       ends({0, 0, 0, 0}), {UnitFault(0, "扁扁人範圍錯誤:" + count)}},
+      {"operation 17", "unit 17 first=0", none, ends({0, 0, 0, 0}), {UnitFault(0, "不正確的扁扁人命令:17")}},
       {"drop money", "unit dropmoney first=0 last=1 a=60",
        none, [] { EXPECT_EQ(U_::U(1).GetDropMoney(), 60); EXPECT_EQ(U_::U(2).GetDropMoney(), 0); }, {}},
       {"drop money below 0", "unit dropmoney first=0 a=-1", none, [] { EXPECT_EQ(U_::U(0).GetDropMoney(), 0); },
-       {Fault(0, "不正確的掉落金錢:-1")}},
+       {UnitFault(0, "不正確的掉落金錢:-1")}},
       {"drop item", "unit dropitem first=2 item=3", none, [] { EXPECT_EQ(U_::U(2).GetDropItem(), kRing); }, {}},
       {"drop no item", "unit dropitem first=2 item=-1", [] { U_::U(2).SetDropItem(kRing); },
        [] { EXPECT_EQ(U_::U(2).GetDropItem(), -1); }, {}},
       {"drop item 5", "unit dropitem first=2 item=5", none, [] { EXPECT_EQ(U_::U(2).GetDropItem(), -1); },
-       {Fault(0, "不正確的道具編號:5")}},
+       {UnitFault(0, "不正確的道具編號:5")}},
       {"learn", "unit learn first=0 last=1 skill=0", none,
        [] { EXPECT_EQ(U_::A(1, attr::kSkillCount), 1); EXPECT_EQ(U_::A(2, attr::kSkillCount), 0); }, {}},
       {"learn skill -1", "unit learn first=0 skill=-1", none, [] { EXPECT_EQ(U_::A(0, attr::kSkillCount), 0); },
-       {Fault(0, "不正確的魔法特技編號:-1")}},
+       {UnitFault(0, "不正確的魔法特技編號:-1")}},
       {"give", "unit give first=1 item=1", none, [] { EXPECT_EQ(U_::Bag(1), std::vector<int32_t>{kHerb}); }, {}},
       {"give item -1", "unit give first=1 item=-1", none, [] { EXPECT_TRUE(U_::Bag(1).empty()); },
-       {Fault(0, "不正確的道具編號:-1")}},
+       {UnitFault(0, "不正確的道具編號:-1")}},
       {"equip what cannot be equipped", "unit equip first=1 item=1", none, [] { EXPECT_TRUE(U_::Bag(1).empty()); },
-       {Fault(0, "'藥草'無法裝備")}},
+       {UnitFault(0, "'藥草'無法裝備")}},
       {"remove the first copy only", "unit remove first=1 item=1",
        [] {
          for (int32_t i : {kHerb, kSword, kHerb}) U_::U(1).AddItem(i);
@@ -126,11 +126,11 @@ TEST_F(UnitCommands, SubOperationsWithTheirChecksAndRanges) {
       {"present", "unit present first=1 a=5", [] { U_::U(1).GetCharData()->SetData(attr::kPresent, 0); },
        [] { EXPECT_EQ(U_::A(1, attr::kPresent), 1); }, {}},
       {"blink needs B, C and D", "unit blink first=0 a=1 b=1 c=1 d=0", none,
-       [] { EXPECT_FALSE(gScene.IsSceneEventActive(0)); }, {Fault(0, "不正確的死亡旗標(閃動)參數")}},
+       [] { EXPECT_FALSE(gScene.IsSceneEventActive(0)); }, {UnitFault(0, "不正確的死亡旗標(閃動)參數")}},
       {"one by one needs B", "unit oneby first=0 a=1 b=0", none, [] { EXPECT_FALSE(gScene.IsSceneEventActive(0)); },
-       {Fault(0, "不正確的死亡旗標(順序)參數")}},
+       {UnitFault(0, "不正確的死亡旗標(順序)參數")}},
       {"turn needs A and B", "unit turn first=0 a=0 b=4", none, [] { EXPECT_FALSE(gScene.IsSceneEventActive(0)); },
-       {Fault(0, "不正確的旋轉扁扁人參數")}},
+       {UnitFault(0, "不正確的旋轉扁扁人參數")}},
       {"place in tiles", "unit place first=1 a=3 b=2", none,
        [] { EXPECT_EQ(U_::U(1).GetX(), 144); EXPECT_EQ(U_::U(1).GetY(), 96); }, {}},
       {"place in pixels", "unit place first=1 a=3 b=2 c=1", none,
@@ -291,8 +291,8 @@ TEST_F(UnitCommands, ParametersZeroToTwelveSetTheirAttributes) {
 TEST_F(UnitCommands, TheChecksOfSetPara) {
   Run(" setpara unit=4 camp var=0\n setpara unit=-1 camp var=0\n setpara unit=0 camp var=48\n"
       " setpara unit=0 16 var=0\n setpara unit=0 camp var=47");
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{Fault(0, "扁扁人編號錯誤: 4(0-4)"), Fault(1, "扁扁人編號錯誤: -1(0-4)"),
-                                                  Fault(2, "變數編號錯誤: 48"), Fault(3, "人物參數錯誤: 16")}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{UnitFault(0, "扁扁人編號錯誤: 4(0-4)"), UnitFault(1, "扁扁人編號錯誤: -1(0-4)"),
+                                                  UnitFault(2, "變數編號錯誤: 48"), UnitFault(3, "人物參數錯誤: 16")}));
   EXPECT_EQ(A(0, attr::kCamp), 0);
 }
 

@@ -159,17 +159,19 @@ class DiskAudioTest : public ::testing::Test {
   }
   // Polls the device's file until it holds `after` values past the first
   // sound; the cap is generous, since a loaded machine may run the device late.
-  void WaitForSoundPast(size_t after) const {
+  // False when the sound had not come by then.
+  [[nodiscard]] bool WaitForSoundPast(size_t after) const {
     for (int waited = 0; waited < 60000; waited += 20) {
       const std::vector<int16_t> s = Read();
-      if (FirstSound(s) + after < s.size()) return;
+      if (FirstSound(s) + after < s.size()) return true;
       SDL_Delay(20);
     }
+    return false;
   }
   // Lets the device run until it has written `after` values past the first
   // sound, closes it and reads what it wrote.
   std::vector<int16_t> RunAndRead(size_t after) {
-    WaitForSoundPast(after);
+    EXPECT_TRUE(WaitForSoundPast(after)) << "the device wrote no sound";
     plat::ShutdownSdlMedia();
     return Read();
   }
@@ -250,7 +252,7 @@ TEST_F(DiskAudioTest, MovieSoundSharesTheDevice) {
     std::unique_ptr<plat::Movie> movie = plat::GetMedia().movies->Open(path, 640, 480);
     ASSERT_NE(movie, nullptr);
     movie->DecodeFrame();
-    WaitForSoundPast(200);
+    ASSERT_TRUE(WaitForSoundPast(200)) << "the movie's sound did not reach the device";
   }
   const std::vector<int16_t> s = RunAndRead(200);
   const size_t at = FirstSound(s);

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int32_t kKeyUp = clKeyInput::kUp, kKeyDown = clKeyInput::kDown, kKeyLeft = clKeyInput::kLeft,
-                  kKeyRight = clKeyInput::kRight, kKeyEnter = 13, kKeySpace = clKeyInput::kSpace,
-                  kKeyEnd = clKeyInput::kEnd, kKeyEscape = clKeyInput::kEscape;
+constexpr int32_t kTransferUp = clKeyInput::kUp, kTransferDown = clKeyInput::kDown, kTransferLeft = clKeyInput::kLeft,
+                  kTransferRight = clKeyInput::kRight, kTransferEnter = 13, kTransferSpace = clKeyInput::kSpace,
+                  kTransferEnd = clKeyInput::kEnd, kTransferEscape = clKeyInput::kEscape;
 
 using pt::kHerb;
 using pt::kRing;
@@ -150,9 +150,9 @@ TEST_F(ItemTransfer, HolderKeysStepByOneAndThreeInsideTheList) {
   struct Step {
     int32_t vk, want, sound;  // sound -1: none
   };
-  const Step steps[] = {{kKeyUp, 0, -1},   {kKeyLeft, 0, -1},  {kKeyDown, 3, 13}, {kKeyDown, 6, 13},
-                        {kKeyDown, 6, -1}, {kKeyRight, 6, -1}, {kKeyLeft, 5, 12}, {kKeyUp, 2, 12},
-                        {kKeyRight, 3, 13}, {kKeyDown, 6, 13}, {kKeyUp, 3, 12}, {kKeyUp, 0, 12}};
+  const Step steps[] = {{kTransferUp, 0, -1},   {kTransferLeft, 0, -1},  {kTransferDown, 3, 13}, {kTransferDown, 6, 13},
+                        {kTransferDown, 6, -1}, {kTransferRight, 6, -1}, {kTransferLeft, 5, 12}, {kTransferUp, 2, 12},
+                        {kTransferRight, 3, 13}, {kTransferDown, 6, 13}, {kTransferUp, 3, 12}, {kTransferUp, 0, 12}};
   for (const Step& s : steps) {
     gItemTransfer.SetCursors(gItemTransfer.GetHolderCursor(0), 1, 0, 1, 0);
     Press(s.vk);
@@ -172,9 +172,9 @@ TEST_F(ItemTransfer, ItemKeysMoveInRowsOfTwoInsideTheList) {
   struct Step {
     int32_t vk, want, sound;
   };
-  const Step steps[] = {{kKeyUp, 0, -1},    {kKeyLeft, 0, -1}, {kKeyRight, 1, 13}, {kKeyDown, 3, 13},
-                        {kKeyDown, 3, -1},  {kKeyRight, 4, 13}, {kKeyRight, 4, -1}, {kKeyUp, 2, 13},
-                        {kKeyLeft, 1, 12},  {kKeyDown, 3, 13}};
+  const Step steps[] = {{kTransferUp, 0, -1},    {kTransferLeft, 0, -1}, {kTransferRight, 1, 13}, {kTransferDown, 3, 13},
+                        {kTransferDown, 3, -1},  {kTransferRight, 4, 13}, {kTransferRight, 4, -1}, {kTransferUp, 2, 13},
+                        {kTransferLeft, 1, 12},  {kTransferDown, 3, 13}};
   for (const Step& s : steps) {
     Press(s.vk);
     EXPECT_EQ(gItemTransfer.GetItemCursor(0), s.want) << s.vk;
@@ -189,15 +189,15 @@ TEST_F(ItemTransfer, EnterChoosesAnItemOrMovesIt) {
   OpenOverTown();
   // Pane 1 (member 1) lists nothing: Enter stays in holder choice.
   gItemTransfer.SetCursors(0, 0, 1, 0, 1);
-  Press(kKeyEnter);
+  Press(kTransferEnter);
   EXPECT_EQ(gItemTransfer.GetMode(), 1);
   EXPECT_EQ(TakeSounds(), Sounds{11});
   // Pane 0 lists the sword: item choice, then the move.
-  Press(kKeySpace);
+  Press(kTransferSpace);
   EXPECT_EQ(gItemTransfer.GetMode(), 0);
-  Press(kKeyEnter);
+  Press(kTransferEnter);
   EXPECT_EQ(gItemTransfer.GetMode(), 2);
-  Press(kKeyEnter);
+  Press(kTransferEnter);
   EXPECT_EQ(a->GetItemCount(), 1);
   EXPECT_EQ(gCity.GetIcon(1)->GetItem(1), kSword);
   EXPECT_EQ(gItemTransfer.GetMode(), 0);  // the pane is empty now
@@ -208,14 +208,14 @@ TEST_F(ItemTransfer, SpaceSwitchesPanesKeepingItemChoice) {
   PutParty({{0, {kRing, kSword, kStick}}});
   OpenOverTown();
   gItemTransfer.SetCursors(0, 1, 0, 0, 2);
-  Press(kKeySpace);
+  Press(kTransferSpace);
   EXPECT_EQ(gItemTransfer.GetMode(), 3);
   EXPECT_EQ(TakeSounds(), Sounds{11});
-  Press(kKeySpace);
+  Press(kTransferSpace);
   EXPECT_EQ(gItemTransfer.GetMode(), 2);
   EXPECT_EQ(gItemTransfer.GetItemCursor(0), 1);
   gItemTransfer.SetCursors(0, 1, 0, 0, 1);
-  Press(kKeyEnd);
+  Press(kTransferEnd);
   EXPECT_EQ(gItemTransfer.GetMode(), 0);
 }
 
@@ -228,9 +228,9 @@ TEST_F(ItemTransfer, TheBagsScrollTopFollowsTheCursorByTwo) {
   struct Step {
     int32_t vk, cursor, top;
   };
-  const Step steps[] = {{kKeyDown, 11, 0}, {kKeyDown, 13, 2}, {kKeyRight, 14, 4}, {kKeyDown, 16, 6},
-                        {kKeyUp, 14, 6},   {kKeyUp, 12, 6},   {kKeyUp, 10, 6},    {kKeyLeft, 9, 6},
-                        {kKeyUp, 7, 6},    {kKeyUp, 5, 4},    {kKeyUp, 3, 2},     {kKeyUp, 1, 0}};
+  const Step steps[] = {{kTransferDown, 11, 0}, {kTransferDown, 13, 2}, {kTransferRight, 14, 4}, {kTransferDown, 16, 6},
+                        {kTransferUp, 14, 6},   {kTransferUp, 12, 6},   {kTransferUp, 10, 6},    {kTransferLeft, 9, 6},
+                        {kTransferUp, 7, 6},    {kTransferUp, 5, 4},    {kTransferUp, 3, 2},     {kTransferUp, 1, 0}};
   for (const Step& s : steps) {
     Press(s.vk);
     EXPECT_EQ(gItemTransfer.GetItemCursor(0), s.cursor) << s.vk;
@@ -239,7 +239,7 @@ TEST_F(ItemTransfer, TheBagsScrollTopFollowsTheCursorByTwo) {
   // In holder choice the top stays.
   gItemTransfer.SetCursors(0, 20, 0, 0, 0);
   gItemTransfer.SetScrollTop(6);
-  Press(kKeyLeft);
+  Press(kTransferLeft);
   EXPECT_EQ(gItemTransfer.GetScrollTop(), 6);
 }
 
@@ -390,7 +390,7 @@ TEST_F(ItemTransfer, RightClicksLeaveItemChoiceThenCloseInFourStepsBackToTheTown
   h_->RClick(300, 300);
   EXPECT_EQ(gItemTransfer.GetMode(), 1);
   EXPECT_EQ(gItemTransfer.GetState(), 1);
-  Press(kKeyEscape);
+  Press(kTransferEscape);
   EXPECT_EQ(gItemTransfer.GetState(), 0);
   EXPECT_EQ(TakeSounds(), (Sounds{10, 10}));
   h_->RunFrames(1);

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int32_t kKeyUp = clKeyInput::kUp, kKeyDown = clKeyInput::kDown, kKeyLeft = clKeyInput::kLeft,
-                  kKeyRight = clKeyInput::kRight, kKeyEnter = 13, kKeySpace = clKeyInput::kSpace,
-                  kKeyEscape = clKeyInput::kEscape;
+constexpr int32_t kViewUp = clKeyInput::kUp, kViewDown = clKeyInput::kDown, kViewLeft = clKeyInput::kLeft,
+                  kViewRight = clKeyInput::kRight, kViewEnter = 13, kViewSpace = clKeyInput::kSpace,
+                  kViewEscape = clKeyInput::kEscape;
 using Sounds = std::vector<int32_t>;
 
 class Roster : public pt::PartyScreenTest {
@@ -84,7 +84,7 @@ TEST_F(Roster, TheOpeningFramesDrawEveryPlaceWhereItStands) {
   EXPECT_EQ(tt::MarkFrameAt(279 - 230, 149 - 139), 77 + gFrameCount % 7);
   // The name of the member under the cursor ends at 368: "甲" is two bytes.
   EXPECT_TRUE(Text(368 - 12, 354, "甲"));
-  Press(kKeyDown);
+  Press(kViewDown);
   gScreen.Clear(0);
   h_->RunFrames(1);
   EXPECT_TRUE(Text(368 - 12, 354, "乙"));
@@ -96,8 +96,8 @@ TEST_F(Roster, KeysWrapOverTheFirstFifteenMembers) {
   struct Step {
     int32_t vk, want, sound;
   };
-  const Step steps[] = {{kKeyUp, 14, 12},  {kKeyDown, 0, 13},  {kKeyLeft, 14, 12}, {kKeyRight, 0, 13},
-                        {kKeyRight, 1, 13}, {kKeyUp, 0, 12}};
+  const Step steps[] = {{kViewUp, 14, 12},  {kViewDown, 0, 13},  {kViewLeft, 14, 12}, {kViewRight, 0, 13},
+                        {kViewRight, 1, 13}, {kViewUp, 0, 12}};
   for (const Step& s : steps) {
     Press(s.vk);
     EXPECT_EQ(gPartyView.GetCursor(), s.want) << s.vk;
@@ -136,12 +136,12 @@ TEST_F(Roster, PlacesOfMembersNotInThePartyTakeNoPointer) {
 TEST_F(Roster, WithoutMembersItOnlyCancels) {
   OpenOverTown();
   h_->RunFrames(3);
-  for (int32_t vk : {kKeyDown, kKeyUp, kKeyEnter, kKeySpace}) Press(vk);
+  for (int32_t vk : {kViewDown, kViewUp, kViewEnter, kViewSpace}) Press(vk);
   Tap(300, 200);
   h_->MouseMove(280, 150);
   EXPECT_EQ(gEngine.GetProcess(), &gPartyView);
   EXPECT_EQ(TakeSounds(), Sounds{});
-  Press(kKeyEscape);
+  Press(kViewEscape);
   EXPECT_EQ(TakeSounds(), Sounds{10});
   EXPECT_GE(h_->RunUntil([] { return gEngine.GetProcess() == &gCity; }, 50), 0);
   EXPECT_TRUE(h_->Log().front().empty()) << h_->Log().front();
@@ -193,8 +193,8 @@ TEST_F(Roster, TheStatusShowsTheChosenMember) {
   gCity.GetIcon(1)->GetCharData()->SetData(9, 7);  // level
   OpenOverTown();
   h_->RunFrames(3);
-  Press(kKeyDown);
-  Press(kKeyEnter);
+  Press(kViewDown);
+  Press(kViewEnter);
   ASSERT_EQ(gEngine.GetProcess(), &gStatus);
   h_->RunFrames(4);
   // Member 1's level "%02d" with digits from frame 132, advance 11, at (105, 342).

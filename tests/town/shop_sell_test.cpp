@@ -17,7 +17,7 @@ using tt::kTownRing;
 using tt::kTownStick;
 using tt::kTownSword;
 
-constexpr int32_t kUp = 38, kLeft = 37, kDown = 40, kRight = 39, kEnter = 13, kEsc = 27;
+constexpr int32_t kSellUp = 38, kSellLeft = 37, kSellDown = 40, kSellRight = 39, kSellEnter = 13, kSellEsc = 27;
 
 class ShopSell : public tt::TownScreenTest {
  protected:
@@ -49,13 +49,13 @@ TEST_F(ShopSell, HalfPricesAreTruncated) {
       tt::FillStorage(storage ? std::vector<int32_t>{c.item} : std::vector<int32_t>{});
       gScene.SetMoney(1000);
       Open();
-      if (storage) Press(kRight);
+      if (storage) Press(kSellRight);
       FreshFrame();
       EXPECT_EQ(tt::MarkFrameAt(107, 83), tt::kTownIconFrame[static_cast<size_t>(c.item)]) << c.item;
       EXPECT_EQ(tt::ReadNumber(260, 87, 5, 10), (tt::Number{c.gain, 96})) << c.item;
       EXPECT_EQ(tt::ReadNumber(575, 443, 8), (tt::Number{1000, 76}));
-      Press(kEnter);
-      Press(kEnter);
+      Press(kSellEnter);
+      Press(kSellEnter);
       EXPECT_EQ(gScene.GetMoney(), 1000 + c.gain) << c.item << " " << storage;
       EXPECT_EQ(tt::BagOf(0), storage ? (std::vector<int32_t>{kTownRing, c.item}) : std::vector<int32_t>{kTownRing});
       EXPECT_EQ(gScene.GetBagCount(), 0);
@@ -68,20 +68,20 @@ TEST_F(ShopSell, SellingAMembersLastItemReturnsTheFocus) {
   tt::PutParty({{0, {kTownHerb, kTownSword, kTownRing}, {1}}});
   gScene.SetMoney(0);
   Open();
-  Press(kEnter);
+  Press(kSellEnter);
   ASSERT_EQ(gShopSell.GetFocus(), 1);
-  Press(kDown);
+  Press(kSellDown);
   EXPECT_EQ(gShopSell.GetItemCursor(), 1);
-  Press(kEnter);  // the ring, the last listed item: the cursor goes up
+  Press(kSellEnter);  // the ring, the last listed item: the cursor goes up
   EXPECT_EQ(tt::BagOf(0), (std::vector<int32_t>{kTownHerb, kTownSword}));
   EXPECT_EQ(gShopSell.GetItemCursor(), 0);
   EXPECT_EQ(gShopSell.GetFocus(), 1);
-  Press(kEnter);  // the worn sword: taken off and sold, nothing listed is left
+  Press(kSellEnter);  // the worn sword: taken off and sold, nothing listed is left
   EXPECT_EQ(tt::BagOf(0), std::vector<int32_t>{kTownHerb});
   EXPECT_EQ(tt::EquippedSlot(0, 0), -1);
   EXPECT_EQ(gShopSell.GetFocus(), 0);
   EXPECT_EQ(gScene.GetMoney(), 37 + 150);
-  Press(kEnter);  // nothing to sell: the focus stays, no sound
+  Press(kSellEnter);  // nothing to sell: the focus stays, no sound
   EXPECT_EQ(gShopSell.GetFocus(), 0);
   EXPECT_EQ(TakeSounds(), (std::vector<int32_t>{11, 13, 11, 11}));
   EXPECT_EQ(tt::BagOf(0), std::vector<int32_t>{kTownHerb});
@@ -109,15 +109,15 @@ TEST_F(ShopSell, TheBagsPageAndCursorArePulledBackAfterASale) {
     gScene.SetMoney(0);
     Open();
     ASSERT_EQ(gShopSell.GetHolderCount(), 1);
-    Press(kEnter);
-    PressTimes(kRight, c.pagesOn);
-    PressTimes(kDown, c.rowsDown);
+    Press(kSellEnter);
+    PressTimes(kSellRight, c.pagesOn);
+    PressTimes(kSellDown, c.rowsDown);
     EXPECT_EQ(gShopSell.GetPageTop(), c.pageBefore) << c.entries;
     EXPECT_EQ(gShopSell.GetItemCursor(), c.cursorBefore) << c.entries;
     const int32_t sold = c.pageBefore + c.cursorBefore;
     std::vector<int32_t> expected = tt::StorageItems();
     expected.erase(expected.begin() + sold);
-    Press(kEnter);
+    Press(kSellEnter);
     EXPECT_EQ(tt::StorageItems(), expected) << c.entries;
     EXPECT_EQ(gScene.GetMoney(), tt::kTownPrice[static_cast<size_t>(pattern[static_cast<size_t>(sold) % 3])] / 2);
     EXPECT_EQ(gShopSell.GetPageTop(), c.pageAfter) << c.entries;
@@ -139,7 +139,7 @@ TEST_F(ShopSell, TheHolderGridTakesClicksByTruncatedCells) {
     tt::PutParty({{0, {kTownRing}}, {2}, {3}, {4}, {5}});
     tt::FillStorage({});
     Open();
-    PressTimes(kRight, 4);
+    PressTimes(kSellRight, 4);
     ASSERT_EQ(gShopSell.GetHolderCursor(), 4);
     TakeSounds();
     LeftClick(c.x, c.y);
@@ -152,18 +152,18 @@ TEST_F(ShopSell, TheHolderGridTakesClicksByTruncatedCells) {
 TEST_F(ShopSell, HolderKeysMoveInRowsOfThree) {
   tt::PutParty({{0, {kTownRing, kTownHerb, kTownHerb}}, {2}, {3}, {4}, {5}, {6}});  // seven holders
   Open();
-  Press(kEnter);
-  Press(kDown);
+  Press(kSellEnter);
+  Press(kSellDown);
   ASSERT_EQ(gShopSell.GetItemCursor(), 1);
-  Press(kEsc);
+  Press(kSellEsc);
   TakeSounds();
   struct Step {
     int32_t vk, holder;
     std::vector<int32_t> sounds;
   };
-  const std::vector<Step> steps{{kUp, 0, {}},        {kLeft, 0, {}},      {kRight, 1, {13}}, {kDown, 4, {13}},
-                                {kDown, 4, {}},      {kRight, 5, {13}},   {kRight, 6, {13}}, {kRight, 6, {}},
-                                {kLeft, 5, {11}},    {kUp, 2, {12}},      {kUp, 2, {}}};
+  const std::vector<Step> steps{{kSellUp, 0, {}},        {kSellLeft, 0, {}},      {kSellRight, 1, {13}}, {kSellDown, 4, {13}},
+                                {kSellDown, 4, {}},      {kSellRight, 5, {13}},   {kSellRight, 6, {13}}, {kSellRight, 6, {}},
+                                {kSellLeft, 5, {11}},    {kSellUp, 2, {12}},      {kSellUp, 2, {}}};
   for (const Step& s : steps) {
     Press(s.vk);
     EXPECT_EQ(gShopSell.GetHolderCursor(), s.holder) << s.vk;
@@ -179,31 +179,31 @@ TEST_F(ShopSell, SlotZeroIsNeverListedOrSold) {
   gScene.SetMoney(0);
   Open();
   // The member with only its first slot filled lists nothing and sells nothing.
-  Press(kRight);
+  Press(kSellRight);
   FreshFrame();
   EXPECT_EQ(tt::MarkFrameAt(107, 83), -1);
-  Press(kEnter);
+  Press(kSellEnter);
   EXPECT_EQ(gShopSell.GetFocus(), 0);
   // The shared bag turned to its second page, then member 0: its rows start
   // at slot 1 whatever the bag's page.
-  Press(kRight);
-  Press(kEnter);
-  Press(kRight);
+  Press(kSellRight);
+  Press(kSellEnter);
+  Press(kSellRight);
   ASSERT_EQ(gShopSell.GetPageTop(), 13);
-  Press(kEsc);
-  Press(kLeft);
-  Press(kLeft);
+  Press(kSellEsc);
+  Press(kSellLeft);
+  Press(kSellLeft);
   ASSERT_EQ(gShopSell.GetHolderCursor(), 0);
   FreshFrame();
   EXPECT_EQ(tt::MarkFrameAt(107, 83), tt::kTownIconFrame[kTownSword]);
   EXPECT_EQ(tt::MarkFrameAt(107, 108), tt::kTownIconFrame[kTownHerb]);
   EXPECT_EQ(tt::MarkFrameAt(107, 133), -1);
-  Press(kEnter);
-  PressTimes(kDown, 3);
+  Press(kSellEnter);
+  PressTimes(kSellDown, 3);
   EXPECT_EQ(gShopSell.GetItemCursor(), 1);
-  Press(kEnter);
-  Press(kEnter);
-  Press(kEnter);
+  Press(kSellEnter);
+  Press(kSellEnter);
+  Press(kSellEnter);
   EXPECT_EQ(tt::BagOf(0), std::vector<int32_t>{kTownRing});
   EXPECT_EQ(tt::BagOf(1), std::vector<int32_t>{kTownMail});
   EXPECT_EQ(gScene.GetMoney(), 10 + 150);
@@ -215,7 +215,7 @@ TEST_F(ShopSell, TheBagPagesByArrowsAndShowsThemBlinking) {
   tt::PutParty({});
   tt::FillStorage(27, {kTownHerb, kTownStick, kTownRing});
   Open();
-  Press(kEnter);
+  Press(kSellEnter);
   TakeSounds();
   LeftClick(290, 190);  // the forward arrow
   EXPECT_EQ(gShopSell.GetPageTop(), 13);
@@ -260,7 +260,7 @@ TEST_F(ShopSell, TheMouseMovesTheCursors) {
     EXPECT_EQ(gShopSell.GetHolderCursor(), c.holder) << c.x << "," << c.y;
     EXPECT_EQ(TakeSounds(), c.sounds) << c.x << "," << c.y;
   }
-  Press(kEnter);
+  Press(kSellEnter);
   TakeSounds();
   // Rows (y - 35) / 25 with 55 <= x <= 290; member 0 lists three items.
   const std::vector<Case> rows{{55, 60, 0, 1, {13}},  {290, 85, 0, 2, {13}}, {291, 60, 0, 2, {}},
@@ -271,9 +271,9 @@ TEST_F(ShopSell, TheMouseMovesTheCursors) {
     EXPECT_EQ(gShopSell.GetItemCursor(), c.item) << c.x << "," << c.y;
     EXPECT_EQ(TakeSounds(), c.sounds) << c.x << "," << c.y;
   }
-  Press(kEsc);
+  Press(kSellEsc);
   EXPECT_EQ(gShopSell.GetFocus(), 0);
-  Press(kEsc);
+  Press(kSellEsc);
   EXPECT_EQ(gEngine.GetProcess(), &below_);
   EXPECT_EQ(TakeSounds(), (std::vector<int32_t>{10, 10}));
 }

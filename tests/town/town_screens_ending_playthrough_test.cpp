@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+constexpr uint16_t EndingRgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
 
 TEST_F(TownScreensPlaythrough, EndingAfterTheLastBattle) {
   // Title, new game, the first protagonist, town 7's square.
@@ -93,15 +93,15 @@ TEST_F(TownScreensPlaythrough, EndingAfterTheLastBattle) {
   // the row of figures, then the hero gone after his exit (508).
   h_->RunFrames(1);
   EXPECT_EQ(gShowCursor, 0);
-  EXPECT_EQ(Presented(5, 5), Rgb(14, 10, 16));  // the dawn sky's top row
+  EXPECT_EQ(Presented(5, 5), EndingRgb(14, 10, 16));  // the dawn sky's top row
   const int heroX = 24 + 32, heroY = 250 + 45;  // the middle of the hero's robe
-  EXPECT_EQ(Presented(heroX, heroY), Rgb(6, 10, 26));
+  EXPECT_EQ(Presented(heroX, heroY), EndingRgb(6, 10, 26));
   ASSERT_TRUE(RunUntil([] { return gEnding.GetCounter() > 510; }, 600));
-  EXPECT_NE(Presented(heroX, heroY), Rgb(6, 10, 26));
+  EXPECT_NE(Presented(heroX, heroY), EndingRgb(6, 10, 26));
   EXPECT_EQ(gShowCursor, 0);
   // The second picture: the city at night.
   ASSERT_TRUE(RunUntil([] { return gEnding.GetCounter() > 4302; }, 4000));
-  EXPECT_EQ(Presented(5, 5), Rgb(1, 2, 6));
+  EXPECT_EQ(Presented(5, 5), EndingRgb(1, 2, 6));
   EXPECT_EQ(gShowCursor, 0);
 
   // The ending hands back after 6001 frames; the town's next line is the

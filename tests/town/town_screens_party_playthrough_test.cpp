@@ -37,9 +37,9 @@
 
 namespace {
 
-constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+constexpr uint16_t PartyRgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
 // The gold edge of the sample's window panes.
-constexpr uint16_t kGold = Rgb(29, 26, 18);
+constexpr uint16_t kGold = PartyRgb(29, 26, 18);
 
 std::vector<int32_t> Bag() {
   std::vector<int32_t> bag;

@@ -17,7 +17,7 @@
 
 namespace {
 
-uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+uint16_t ShopRgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
 
 // The sample's items on sale in town 7: 長劍 400, 短劍 100, 皮甲 120, 鎖子甲 500,
 // 藥草 30, 魔力水 80, 解毒藥 40.
@@ -25,7 +25,7 @@ constexpr int32_t kShortSword = 0, kLongSword = 1, kLeather = 5, kHerb = 11;
 // The shop windows' panes (view pixels): a spot of the buy window's goods
 // pane and of the sell window's list pane where no row is drawn.
 constexpr int kBuyPaneX = 30, kBuyPaneY = 330, kSellPaneX = 270, kSellPaneY = 350;
-const uint16_t kPaneColour = Rgb(1, 2, 7);
+const uint16_t kPaneColour = ShopRgb(1, 2, 7);
 
 TEST_F(TownScreensPlaythrough, ShopsFromANewGame) {
   // Title, new game, the first protagonist, town 7's square.
