@@ -12,9 +12,10 @@
 #include "engine/tiledraw.h"
 
 // The tiles of a picture file prepared for drawing, shared by every clAni
-// showing the same file (the same Bytes object, which they keep alive).
+// showing the same file (the same Bytes object). Only those clAni hold it,
+// and each of them holds the file, so the file outlives it.
 struct PreparedTiles {
-  std::shared_ptr<const Bytes> image;
+  std::weak_ptr<const Bytes> image;
   size_t tileTable = 0;
   uint16_t tileW = 0, tileH = 0, count = 0;
   clTileSpans spans;
@@ -36,7 +37,7 @@ std::shared_ptr<const PreparedTiles> PrepareTiles(const std::shared_ptr<const By
   std::erase_if(gPrepared, [](const std::weak_ptr<const PreparedTiles>& w) { return w.expired(); });
   for (const auto& w : gPrepared) {
     std::shared_ptr<const PreparedTiles> p = w.lock();
-    if (p && p->image == image && p->tileTable == tileTable && p->tileW == tileW && p->tileH == tileH &&
+    if (p && p->image.lock() == image && p->tileTable == tileTable && p->tileW == tileW && p->tileH == tileH &&
         p->count == count)
       return p;
   }
