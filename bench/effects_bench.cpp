@@ -6,9 +6,14 @@
 //
 // Goals (README, "Benchmarks"): every effect <= 1 x its SDL counterpart and
 // no allocation; a transition frame of one pixel number per pixel <= 1 x the
-// alpha-modulated blit of the view, one of 64-pixel sequence runs <= 0.1 ms.
+// alpha-modulated blit of the view (a floor: SDL has no such copy), one of
+// 64-pixel sequence runs <= 0.1 ms.
 //
-//   a 640 x 480 layer in modes 1, 3, 4, 6, 7, 10, 11  SDL's alpha-modulated keyed blit
+// SDL's side is SDL at its best: where a blit covers every pixel of the view
+// its surface has no colour key (a keyed, blended surface without runs takes
+// SDL's generic per-pixel path).
+//
+//   a 640 x 480 layer in modes 1, 3, 4, 6, 7, 10, 11  SDL's alpha-modulated blit of the view
 //   view boxes in draw modes 1-4                      the same
 //   a solid view box (draw mode 0)                    SDL_FillRect
 //   the layer with one x offset per row               480 keyed one-row blits
@@ -98,9 +103,8 @@ struct Scene {
   clSprite figure;  // 200 x 200 in the middle of the view
   ColorBoxRecord boxRecord;
   SDL_Surface* sdlScreen = nullptr;
-  SDL_Surface* sdlLayer = nullptr;  // keyed, half translucent
   SDL_Surface* sdlKeyed = nullptr;  // keyed
-  SDL_Surface* sdlFull = nullptr;   // a view of opaque pixels, keyed, half translucent
+  SDL_Surface* sdlFull = nullptr;   // a view of opaque pixels, half translucent
   SDL_Surface* sdlPlain = nullptr;  // the view's pixels as they are
   SDL_Surface* sdlSmall = nullptr;  // an eighth of the view each way
   SDL_Surface* sdlFigure = nullptr;
@@ -131,22 +135,16 @@ struct Scene {
         std::copy_n(px.data() + static_cast<size_t>(y) * w, w,
                     reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch));
     };
-    sdlLayer = Surface(kViewW, kViewH);
     sdlKeyed = Surface(kViewW, kViewH);
     sdlPlain = Surface(kViewW, kViewH);
     sdlSmall = Surface(kViewW / 8, kViewH / 8);
-    fill(sdlLayer, pixels, kViewW, kViewH);
     fill(sdlKeyed, pixels, kViewW, kViewH);
     fill(sdlPlain, pixels, kViewW, kViewH);
-    SDL_SetColorKey(sdlLayer, SDL_TRUE, 0);
-    SDL_SetSurfaceBlendMode(sdlLayer, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(sdlLayer, 128);
     SDL_SetColorKey(sdlKeyed, SDL_TRUE, 0);
     sdlFull = Surface(kViewW, kViewH);
     for (int y = 0; y < kViewH; ++y)
       std::copy_n(screen.GetPixels() + (y + kTile) * kScreenW + kTile, kViewW,
                   reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(sdlFull->pixels) + y * sdlFull->pitch));
-    SDL_SetColorKey(sdlFull, SDL_TRUE, 0);
     SDL_SetSurfaceBlendMode(sdlFull, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(sdlFull, 128);
     sdlFigure = Surface(kFigure, kFigure);
@@ -172,12 +170,7 @@ struct Scene {
                                                     ((x + y) / 41 & 31)));
   }
 
-  // The alpha-modulated keyed blit of the layer over the view.
-  void SdlAlphaLayer() {
-    SDL_Rect to{kTile, kTile, kViewW, kViewH};
-    SDL_BlitSurface(sdlLayer, nullptr, sdlScreen, &to);
-  }
-  // The same over the whole view, every pixel drawn.
+  // The alpha-modulated blit of the view, every pixel drawn.
   void SdlAlphaView() {
     SDL_Rect to{kTile, kTile, kViewW, kViewH};
     SDL_BlitSurface(sdlFull, nullptr, sdlScreen, &to);
@@ -215,7 +208,7 @@ BENCHMARK(BM_EffectLayer)->ArgName("mode")->Arg(1)->Arg(3)->Arg(4)->Arg(6)->Arg(
 
 void BM_EffectLayer_Sdl(benchmark::State& state) {
   Scene& s = Shared<Scene>();
-  RunLoop(state, [&] { s.SdlAlphaLayer(); });
+  RunLoop(state, [&] { s.SdlAlphaView(); });
 }
 BENCHMARK(BM_EffectLayer_Sdl)->Unit(benchmark::kMicrosecond);
 
@@ -471,11 +464,13 @@ void BM_TransitionFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TransitionFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_TransitionFrame_Sdl(benchmark::State& state) {
+// SDL has no copy of scattered pixels: its alpha-modulated blit of the view
+// (a read, a blend and a write of every pixel) stands as a floor.
+void BM_TransitionFrame_SdlFloor(benchmark::State& state) {
   Scene& s = Shared<Scene>();
   RunLoop(state, [&] { s.SdlAlphaView(); });
 }
-BENCHMARK(BM_TransitionFrame_Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransitionFrame_SdlFloor)->Unit(benchmark::kMicrosecond);
 
 // Goal: <= 0.1 ms a frame.
 void BM_TransitionRuns(benchmark::State& state) {

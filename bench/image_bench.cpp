@@ -5,11 +5,18 @@
 // medians. Ours report heap allocations per iteration after warm-up
 // ("allocs").
 //
-// Goals (README, "Benchmarks"): a full layer of 48 x 48 tiles in modes 0-4
-// and 14 <= 1 x SDL's colour-keyed layer; the RGB555 -> RGB565 present
-// <= 0.1 x SDL's conversion and <= 2 x a plain copy; AlphaBlit, BlendBlit,
-// GreyRect and DrawQuad over the view <= 1 x SDL's alpha-modulated blit;
-// no allocations.
+// SDL's side is SDL at its best: colour-keyed sprites run-length encoded
+// (SDL_SetSurfaceRLE, its usual setting for static keyed sprites), a
+// quadrilateral through SDL_RenderGeometry on the software renderer.
+// A counterpart taking the same arguments (BM_X_Sdl/mode:1) is paired with
+// ours of those arguments.
+//
+// Goals (README, "Benchmarks"): a full layer of 48 x 48 tiles in mode 0
+// <= 1 x SDL's keyed RLE layer, in modes 1-4 and 14 <= 1 x SDL's keyed, RLE,
+// alpha-modulated layer; the RGB555 -> RGB565 present <= 0.1 x SDL's
+// conversion and <= 2 x a plain copy; AlphaBlit, BlendBlit and GreyRect over
+// the view <= 1 x SDL's alpha-modulated blit, DrawQuad <= 1 x SDL's textured
+// quadrilateral; no allocations.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -59,11 +66,17 @@ std::vector<std::vector<uint16_t>> TilePixels() {
   return tiles;
 }
 
+// The tiles encoded as a file holds them, and prepared for drawing as the
+// loaders prepare them.
 struct Layer {
   std::vector<std::vector<uint16_t>> pixels = TilePixels();
   std::vector<fx::Bytes> encoded;
+  clTileSpans spans;
   Layer() {
+    std::vector<ByteSpan> tiles;
     for (const auto& p : pixels) encoded.push_back(fx::EncodeTile(p, kTile, kTile));
+    for (const auto& e : encoded) tiles.push_back(ByteSpan(e));
+    spans.Prepare(tiles, kTile, kTile);
   }
   int KindAt(int r, int c) const { return (r * 7 + c * 3) % kTileKinds; }
 };
@@ -90,23 +103,32 @@ void Measure(benchmark::State& state, const std::function<void()>& work) {
                              static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
-// SDL's side: the same tiles as colour-keyed RGB555 surfaces.
+// SDL's side: the same tiles as colour-keyed, run-length encoded RGB555
+// surfaces; a second set also alpha-modulated (half translucent), the
+// counterpart of the modes that mix with what is below.
 struct SdlLayer {
-  std::vector<SDL_Surface*> tiles;
+  std::vector<SDL_Surface*> keyed, blended;
   SDL_Surface* screen = nullptr;
   SdlLayer() {
     const Layer& layer = Shared<Layer>();
     for (const auto& px : layer.pixels) {
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kTile, kTile, 16, SDL_PIXELFORMAT_RGB555);
-      for (int y = 0; y < kTile; ++y)
-        std::copy(px.begin() + y * kTile, px.begin() + (y + 1) * kTile,
-                  reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch));
-      SDL_SetColorKey(s, SDL_TRUE, 0);
-      tiles.push_back(s);
+      for (bool blend : {false, true}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kTile, kTile, 16, SDL_PIXELFORMAT_RGB555);
+        for (int y = 0; y < kTile; ++y)
+          std::copy(px.begin() + y * kTile, px.begin() + (y + 1) * kTile,
+                    reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch));
+        SDL_SetColorKey(s, SDL_TRUE, 0);
+        if (blend) {
+          SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+          SDL_SetSurfaceAlphaMod(s, 128);
+        }
+        SDL_SetSurfaceRLE(s, 1);
+        (blend ? blended : keyed).push_back(s);
+      }
     }
     screen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB555);
   }
-  void Sdl() {
+  void Sdl(const std::vector<SDL_Surface*>& tiles) {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
         SDL_Rect to{kTile + c * kTile, kTile + r * kTile, kTile, kTile};
@@ -115,8 +137,13 @@ struct SdlLayer {
   }
 };
 
+// Mode 0 against the keyed layer, the modes that mix (1-4, 14) against the
+// keyed alpha-modulated one.
 void BM_TileLayer_Sdl(benchmark::State& state) {
-  RunLoop(state, [] { Shared<SdlLayer>().Sdl(); });
+  SdlLayer& sdl = Shared<SdlLayer>();
+  const std::vector<SDL_Surface*>& tiles = state.range(0) == 0 ? sdl.keyed : sdl.blended;
+  sdl.Sdl(tiles);  // the first blit encodes the runs
+  RunLoop(state, [&] { sdl.Sdl(tiles); });
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
   // Share of transparent pixels in the layer.
   const Layer& layer = Shared<Layer>();
@@ -128,7 +155,7 @@ void BM_TileLayer_Sdl(benchmark::State& state) {
     }
   state.counters["transparent"] = clear / (kRows * kCols);
 }
-BENCHMARK(BM_TileLayer_Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileLayer_Sdl)->ArgName("mode")->DenseRange(0, 4)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 // Parameters a caller would pass for each mode.
 EffectParams ParamsFor(int mode, const clImage* picture) {
@@ -170,8 +197,7 @@ void BM_TileLayer(benchmark::State& state) {
       [&] {
         for (int r = 0; r < kRows; ++r)
           for (int c = 0; c < kCols; ++c)
-            DrawTileRle(ByteSpan(layer.encoded[layer.KindAt(r, c)]), kTile, kTile, &screen, kTile + c * kTile,
-                        kTile + r * kTile, mode, p);
+            layer.spans.Draw(layer.KindAt(r, c), &screen, kTile + c * kTile, kTile + r * kTile, mode, p);
       });
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
@@ -254,6 +280,8 @@ struct Translucent {
   SDL_Surface* sdlKeyed = nullptr;  // the same pixels, colour 0 transparent
   SDL_Surface* sdlDst = nullptr;
   SDL_Surface* sdlHalf = nullptr;
+  SDL_Renderer* renderer = nullptr;  // software, drawing into sdlDst
+  SDL_Texture* texture = nullptr;    // the source's pixels as they are
   Translucent() {
     src.Create(kViewW, kViewH, 2);
     dst.Create(kViewW, kViewH, 2);
@@ -274,10 +302,26 @@ struct Translucent {
     SDL_SetColorKey(sdlKeyed, SDL_TRUE, 0);
     SDL_SetSurfaceBlendMode(sdlSrc, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(sdlSrc, 128);
+    renderer = SDL_CreateSoftwareRenderer(sdlDst);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STATIC, kViewW, kViewH);
+    SDL_UpdateTexture(texture, nullptr, src.GetPixels(), kViewW * 2);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   }
   // Half-translucent copy of the whole view.
   void SdlAlpha() { SDL_BlitSurface(sdlSrc, nullptr, sdlDst, nullptr); }
   void SdlCopy() { SDL_BlitSurface(sdlPlain, nullptr, sdlDst, nullptr); }
+  // The source mapped onto the quadrilateral of DrawQuad as two textured
+  // triangles. The texture has no key: SDL's fastest triangle copies every
+  // pixel, where ours leaves the (few) zero pixels of the random source.
+  void SdlQuad(const int32_t* qx, const int32_t* qy) {
+    SDL_Vertex v[4];
+    for (int k = 0; k < 4; ++k)
+      v[k] = SDL_Vertex{SDL_FPoint{static_cast<float>(qx[k]), static_cast<float>(qy[k])}, SDL_Color{255, 255, 255, 255},
+                        SDL_FPoint{(k & 1) ? 1.0f : 0.0f, (k & 2) ? 1.0f : 0.0f}};
+    static const int kTriangles[6] = {0, 1, 3, 0, 3, 2};
+    SDL_RenderGeometry(renderer, texture, v, 4, kTriangles, 6);
+    SDL_RenderFlush(renderer);
+  }
 };
 
 // Our operation over the view (after the warm-up and with the allocation
@@ -303,12 +347,13 @@ constexpr int32_t kQuadX[4] = {100, 500, 40, 600}, kQuadY[4] = {20, 60, 400, 460
   void BM_##name##_Sdl(benchmark::State& state) { Theirs(state, [](Translucent& t) { theirs; }); } \
   BENCHMARK(BM_##name##_Sdl)->Unit(benchmark::kMicrosecond);
 
-// The translucent, weighted, grey and quadrilateral operations next to SDL's
-// alpha-modulated blit of the same view: a read, a blend and a write of every pixel.
+// The translucent, weighted and grey operations next to SDL's alpha-modulated
+// blit of the same view: a read, a blend and a write of every pixel.
 QIR_PAIR(AlphaBlit, t.dst.AlphaBlitAll(&t.src, 0, 0, 8), t.SdlAlpha())
 QIR_PAIR(BlendBlit, t.dst.BlendBlitAll(&t.src, 0, 0, 8, 8), t.SdlAlpha())
 QIR_PAIR(GreyRect, t.dst.GreyRect(0, -1, 0, 0, kViewW, kViewH), t.SdlAlpha())
-QIR_PAIR(DrawQuad, t.dst.DrawQuad(&t.src, 0, 0, kViewW, kViewH, kQuadX, kQuadY), t.SdlAlpha())
+// The view drawn onto a quadrilateral, next to SDL's textured triangles.
+QIR_PAIR(DrawQuad, t.dst.DrawQuad(&t.src, 0, 0, kViewW, kViewH, kQuadX, kQuadY), t.SdlQuad(kQuadX, kQuadY))
 // Copies with SDL's counterparts.
 QIR_PAIR(Blit, t.dst.BlitAll(&t.src, 0, 0), t.SdlCopy())
 QIR_PAIR(KeyBlit, t.dst.KeyBlit(&t.shape, &t.src, 0, 0, kViewW, kViewH, 0, 0),

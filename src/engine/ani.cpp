@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -9,9 +11,53 @@
 #include "engine/sound.h"
 #include "engine/tiledraw.h"
 
+// The tiles of a picture file prepared for drawing, shared by every clAni
+// showing the same file (the same Bytes object). Only those clAni hold it,
+// and each of them holds the file, so the file outlives it.
+struct PreparedTiles {
+  std::weak_ptr<const Bytes> image;
+  size_t tileTable = 0;
+  uint16_t tileW = 0, tileH = 0, count = 0;
+  clTileSpans spans;
+};
+
 namespace {
 
 FrameSoundPlayer gFrameSoundPlayer = nullptr;
+
+// Every file's prepared tiles while some clAni shows it; a file attached
+// again finds them here instead of preparing them again.
+std::mutex gPreparedLock;
+std::vector<std::weak_ptr<const PreparedTiles>> gPrepared;
+
+// Null when memory runs short (the tiles are then drawn from the file).
+std::shared_ptr<const PreparedTiles> PrepareTiles(const std::shared_ptr<const Bytes>& image, size_t tileTable,
+                                                  uint16_t tileW, uint16_t tileH, uint16_t count) {
+  std::lock_guard lock(gPreparedLock);
+  std::erase_if(gPrepared, [](const std::weak_ptr<const PreparedTiles>& w) { return w.expired(); });
+  for (const auto& w : gPrepared) {
+    std::shared_ptr<const PreparedTiles> p = w.lock();
+    if (p && p->image.lock() == image && p->tileTable == tileTable && p->tileW == tileW && p->tileH == tileH &&
+        p->count == count)
+      return p;
+  }
+  try {
+    auto p = std::make_shared<PreparedTiles>();
+    p->image = image;
+    p->tileTable = tileTable;
+    p->tileW = tileW;
+    p->tileH = tileH;
+    p->count = count;
+    LeReader r{ByteSpan(*image)};
+    std::vector<ByteSpan> tiles(count);
+    for (size_t i = 0; i < count; ++i) tiles[i] = ByteSpan(*image).subspan(r.U32(tileTable + 4 * i));
+    p->spans.Prepare(tiles, tileW, tileH);
+    gPrepared.push_back(p);
+    return p;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 // Whole-sprite modes draw through reusable scratch pictures: the pixel store
 // only grows, so after the first few frames nothing is allocated.
@@ -92,6 +138,7 @@ bool clAni::Attach(std::shared_ptr<const Bytes> image, bool randomStart) {
   frameCount_ = frames;
   spriteCount_ = sprites;
   tileCount_ = tiles;
+  prepared_ = PrepareTiles(image_, tileTable_, tileW_, tileH_, tileCount_);
   soundCount_ = sounds;
   randomStart_ = randomStart;
   Restart();
@@ -100,6 +147,7 @@ bool clAni::Attach(std::shared_ptr<const Bytes> image, bool randomStart) {
 
 void clAni::Free() {
   image_.reset();
+  prepared_.reset();
   frameTable_ = spriteTable_ = tileTable_ = soundTable_ = 0;
   tileW_ = tileH_ = 0;
   tileCount_ = spriteCount_ = frameCount_ = soundCount_ = 0;
@@ -308,7 +356,11 @@ void clAni::DrawTile(clImage* dst, int32_t x, int32_t y, int32_t tile, const Eff
                      int32_t mode) const {
   if (!image_ || !Drawable(dst) || tile < 0 || tile >= tileCount_ || tileW_ == 0 || tileH_ == 0) return;
   if (x < 1 || x >= dst->GetWidth() - tileW_ || y < 1 || y >= dst->GetHeight() - tileH_) return;
-  DrawTileRle(TileData(tile), tileW_, tileH_, dst, x, y, mode, params);
+  if (prepared_) {
+    prepared_->spans.Draw(tile, dst, x, y, mode, params);
+  } else {
+    DrawTileRle(TileData(tile), tileW_, tileH_, dst, x, y, mode, params);
+  }
 }
 
 bool clAni::GetSprite(int32_t sprite, SpriteGrid& out) const {

@@ -39,6 +39,8 @@ struct AniPart {
   int32_t a = 0, b = 0, c = 0;
 };
 
+struct PreparedTiles;
+
 class clAni {
  public:
   clAni() = default;
@@ -139,6 +141,7 @@ class clAni {
   void DrawMosaic(clImage* dst, int32_t x, int32_t y, const SpriteGrid& g, const EffectParams& params) const;
 
   std::shared_ptr<const Bytes> image_;
+  std::shared_ptr<const PreparedTiles> prepared_;  // image_'s tiles prepared for drawing
   size_t frameTable_ = 0, spriteTable_ = 0, tileTable_ = 0, soundTable_ = 0;
   uint16_t tileW_ = 0, tileH_ = 0;
   uint16_t tileCount_ = 0, spriteCount_ = 0, frameCount_ = 0, soundCount_ = 0;

@@ -132,6 +132,9 @@ bool clPicLayer::Load(const PicLayerRecord& record, const int32_t* scrollX, cons
     AddLogLinef(-1, "不正確的場景SHAPE檔格式: %s\\%s", "Map", fb2.c_str());
     return fail();
   }
+  // Kept as spans of opaque pixels for drawing (each tile drawn from its
+  // data as it is when memory runs short).
+  spans_.Prepare(tiles_, tw, th);
   // The tile map: columns and rows, and a tile number for every cell.
   LeReader mr{ByteSpan(map_)};
   const int32_t cols = mr.U16(kMplCols), rows = mr.U16(kMplRows);
@@ -158,6 +161,7 @@ void clPicLayer::Release() {
   map_ = Bytes();
   picture_ = Bytes();
   tiles_ = std::vector<ByteSpan>();
+  spans_ = clTileSpans();
   cells_ = std::vector<uint16_t>();
   tileW_ = tileH_ = cols_ = rows_ = 0;
   scrollX_ = scrollY_ = nullptr;
@@ -188,7 +192,7 @@ void clPicLayer::DrawTile(clImage* dst, int32_t x, int32_t y, int32_t tile, cons
   if (dst == nullptr) return;
   const ByteSpan data = GetTile(tile);
   if (data.empty() || x < 0 || y < 0 || x >= dst->GetWidth() - tileW_ || y >= dst->GetHeight() - tileH_) return;
-  DrawTileRle(data, tileW_, tileH_, dst, x, y, mode, params);
+  spans_.Draw(tile, dst, x, y, mode, params);
 }
 
 void clPicLayer::Draw() {

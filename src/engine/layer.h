@@ -12,6 +12,7 @@
 
 #include "engine/ani.h"
 #include "engine/process.h"
+#include "engine/tiledraw.h"
 #include "engine/types.h"
 
 // Picture page description (48 bytes in the map file).
@@ -87,6 +88,7 @@ class clPicLayer : public clProcess {
   Bytes map_;      // ".mpl": columns, rows, tile numbers
   Bytes picture_;  // ".fb2": tile size, tile offsets, encoded tiles
   std::vector<ByteSpan> tiles_;  // each from its offset to the end of the picture file
+  clTileSpans spans_;            // the same tiles prepared for drawing
   std::vector<uint16_t> cells_;  // tile number of each map cell, row by row
   int32_t tileW_ = 0, tileH_ = 0, cols_ = 0, rows_ = 0;
   // Automatic scroll in hundredths of a pixel; 64 bits so that a long stay

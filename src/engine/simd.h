@@ -77,9 +77,11 @@ static_assert(DivisionsAreExact());
 
 // Applies op (a function of a block of kLanes pixels at d and s) over n
 // pixels. The last partial block goes through a small buffer so that nothing
-// outside the n pixels is read or written.
+// outside the n pixels is read or written. Always inlined, so that each
+// target's clone of a loop gets its own copy rather than a call of the
+// default one.
 template <class Op>
-inline void ForRow(uint16_t* d, const uint16_t* s, int32_t n, Op op) {
+[[gnu::always_inline]] inline void ForRow(uint16_t* d, const uint16_t* s, int32_t n, Op op) {
   int32_t i = 0;
   for (; i + kLanes <= n; i += kLanes) op(d + i, s + i);
   if (i < n) {

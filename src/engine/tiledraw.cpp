@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/rgb555.h"
@@ -745,4 +746,333 @@ size_t TileRleSize(ByteSpan tile, int32_t tw, int32_t th) {
     }
   }
   return p;
+}
+
+// The span drawer: the mode's rule over each span of opaque pixels, sixteen
+// pixels per step. A span of sixteen or more ends with a block that overlaps
+// the one before it, worked out from the pixels as they were before the span
+// was drawn; a shorter one goes through a small buffer.
+namespace tilespans {
+
+using px::U16x16;
+
+// Copies n pixels (no overlap between d and s) in a few fixed-size moves.
+inline void CopySpan(uint16_t* d, const uint16_t* s, int32_t n) {
+  if (n >= 16) {
+    for (int32_t i = 0; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 32);
+    std::memcpy(d + n - 16, s + n - 16, 32);
+  } else if (n >= 8) {
+    std::memcpy(d, s, 16);
+    std::memcpy(d + n - 8, s + n - 8, 16);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 4, s + n - 4, 8);
+  } else if (n >= 2) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 2, s + n - 2, 4);
+  } else if (n == 1) {
+    *d = *s;
+  }
+}
+
+// d[0..n) = op(d, s) for each pixel; s may be null when op does not read it.
+template <class Op>
+[[gnu::always_inline]] inline void SpanOp(uint16_t* d, const uint16_t* s, int32_t n, Op op) {
+  static const uint16_t kNone[px::kLanes] = {};
+  if (n >= px::kLanes) {
+    const int32_t last = n - px::kLanes;
+    const U16x16 end = op(px::Load(d + last), px::Load(s ? s + last : kNone));
+    for (int32_t i = 0; i < last; i += px::kLanes) px::Store(d + i, op(px::Load(d + i), px::Load(s ? s + i : kNone)));
+    px::Store(d + last, end);
+  } else {
+    uint16_t bd[px::kLanes] = {}, bs[px::kLanes] = {};
+    CopySpan(bd, d, n);
+    if (s) CopySpan(bs, s, n);
+    px::Store(bd, op(px::Load(bd), px::Load(bs)));
+    CopySpan(d, bd, n);
+  }
+}
+
+struct Tile {
+  const void* spans;  // clTileSpans::Span
+  size_t count;
+  const uint16_t* pixels;
+  uint16_t* origin;
+  ptrdiff_t pitch;
+};
+
+// Every span of the tile through op(d, s) -> new d.
+template <class SpanT, class Op>
+[[gnu::always_inline]] inline void Spans(const Tile& t, Op op) {
+  const SpanT* sp = static_cast<const SpanT*>(t.spans);
+  for (size_t k = 0; k < t.count; ++k, ++sp)
+    SpanOp(t.origin + sp->row * t.pitch + sp->col, t.pixels + sp->at, sp->len, op);
+}
+
+inline U16x16 Alpha(const U16x16& a, const U16x16& b, const U16x16& ka, const U16x16& kb) {
+  return px::Make((px::Red(a) * ka + px::Red(b) * kb) >> 4, (px::Green(a) * ka + px::Green(b) * kb) >> 4,
+                  (px::Blue(a) * ka + px::Blue(b) * kb) >> 4);
+}
+
+template <class SpanT>
+void Copy(const Tile& t) {
+  const SpanT* sp = static_cast<const SpanT*>(t.spans);
+  for (size_t k = 0; k < t.count; ++k, ++sp) CopySpan(t.origin + sp->row * t.pitch + sp->col, t.pixels + sp->at, sp->len);
+}
+
+// Mode 1: the destination keeps l sixteenths; mode 7 the same against the
+// source XOR x.
+template <class SpanT>
+QIR_PIXEL_CLONES void Translucent(const Tile& t, uint16_t l, uint16_t x) {
+  const U16x16 kd = px::Splat(l), ks = px::Splat(static_cast<uint16_t>(16 - l));
+  Spans<SpanT>(t, [&](const U16x16& d, const U16x16& s) QIR_PIXEL_INLINE { return Alpha(d, s ^ x, kd, ks); });
+}
+
+// Mode 3: each channel plus the addend, wrapped, then masked; or the grey.
+template <class SpanT>
+QIR_PIXEL_CLONES void Tint(const Tile& t, uint16_t mask, uint16_t add, bool grey) {
+  if (grey) {
+    Spans<SpanT>(t, [&](const U16x16&, const U16x16& s) QIR_PIXEL_INLINE {
+      const U16x16 g = ((px::Red(s) >> 1) + (px::Green(s) >> 2) + (px::Blue(s) >> 2) + add) & 31;
+      return px::Make(g, g, g);
+    });
+  } else {
+    Spans<SpanT>(t, [&](const U16x16&, const U16x16& s) QIR_PIXEL_INLINE {
+      return px::Make((px::Red(s) + add) & 31, (px::Green(s) + add) & 31, (px::Blue(s) + add) & 31) & mask;
+    });
+  }
+}
+
+// Mode 4: the colour keeps l sixteenths against the source. With wholeBox
+// the pixels the runs reach blend it with the destination first, and the
+// opaque ones are then drawn over them.
+template <class SpanT>
+QIR_PIXEL_CLONES void TintBox(const Tile& t, uint16_t l, uint16_t colour, const uint16_t* covered, int32_t rows) {
+  const U16x16 kc = px::Splat(l), ks = px::Splat(static_cast<uint16_t>(16 - l)), c = px::Splat(colour);
+  auto op = [&](const U16x16&, const U16x16& s) QIR_PIXEL_INLINE { return Alpha(c, s, kc, ks); };
+  if (covered) {
+    for (int32_t r = 0; r < rows; ++r)
+      SpanOp(t.origin + r * t.pitch, nullptr, covered[r], [&](const U16x16& d, const U16x16&) QIR_PIXEL_INLINE {
+        return Alpha(c, d, kc, ks);
+      });
+  }
+  Spans<SpanT>(t, op);
+}
+
+// Mode 6: the source XOR x.
+template <class SpanT>
+QIR_PIXEL_CLONES void Xor(const Tile& t, uint16_t x) {
+  Spans<SpanT>(t, [&](const U16x16&, const U16x16& s) QIR_PIXEL_INLINE { return s ^ x; });
+}
+
+// Modes 10 and 11 with the standard tables: per channel
+// min(31, min(31, a * k1 / 16) + min(31, b * k2 / 16)), a the source and b
+// the destination (10) or the colour (11). Both terms are at least 0, so
+// the inner limits change nothing: min(31, a * k1 / 16 + b * k2 / 16).
+inline U16x16 Light(const U16x16& a, const U16x16& b, const U16x16& k1, const U16x16& k2) {
+  const U16x16 top = px::Splat(31);
+  return px::Make(px::Min(top, ((px::Red(a) * k1) >> 4) + ((px::Red(b) * k2) >> 4)),
+                  px::Min(top, ((px::Green(a) * k1) >> 4) + ((px::Green(b) * k2) >> 4)),
+                  px::Min(top, ((px::Blue(a) * k1) >> 4) + ((px::Blue(b) * k2) >> 4)));
+}
+template <class SpanT>
+QIR_PIXEL_CLONES void Light(const Tile& t, uint16_t k1, uint16_t k2, bool withColour, uint16_t colour) {
+  const U16x16 a = px::Splat(k1), b = px::Splat(k2), c = px::Splat(colour);
+  if (withColour) {
+    Spans<SpanT>(t, [&](const U16x16&, const U16x16& s) QIR_PIXEL_INLINE { return Light(s, c, a, b); });
+  } else {
+    Spans<SpanT>(t, [&](const U16x16& d, const U16x16& s) QIR_PIXEL_INLINE { return Light(s, d, a, b); });
+  }
+}
+
+// Mode 14 with the standard tables (see tilerows::Darken).
+template <class SpanT>
+QIR_PIXEL_CLONES void Darken(const Tile& t) {
+  Spans<SpanT>(t, [&](const U16x16& d, const U16x16& s) QIR_PIXEL_INLINE {
+    const U16x16 sr = px::Red(s), sg = px::Green(s), sb = px::Blue(s);
+    const U16x16 keep = 31 - px::Max(px::Max(sr, sg), sb);
+    return px::Make((px::Div31(px::Red(d) * keep) + sr) & 31, (px::Div31(px::Green(d) * keep) + sg) & 31,
+                    (px::Div31(px::Blue(d) * keep) + sb) & 31);
+  });
+}
+
+// Mode 2: destination pixel (i, j) takes source pixel (cols[i], j * th / hs)
+// when that one is opaque. The columns are non-decreasing, so the columns
+// that take a span's pixels are one range, from the first column reaching
+// the span's start to the first reaching its end.
+template <class SpanT>
+void Scaled(const SpanT* sp, size_t count, const uint16_t* pixels, int32_t tw, int32_t th, uint16_t* origin,
+            ptrdiff_t pitch, int32_t ws, int32_t hs) {
+  static int32_t cols[32768];  // ws is a 16-bit value
+  static int32_t firstCol[clTileSpans::kMaxSide + 1];
+  for (int32_t i = 0; i < ws; ++i) cols[i] = static_cast<int32_t>(((static_cast<int64_t>(i) + 1) * tw - 1) / ws);
+  for (int32_t c = 0, i = 0; c <= tw; ++c) {
+    while (i < ws && cols[i] < c) ++i;
+    firstCol[c] = i;
+  }
+  const SpanT* const end = sp + count;
+  for (int32_t j = 0; j < hs; ++j) {
+    const int32_t r = static_cast<int32_t>(static_cast<int64_t>(j) * th / hs);
+    while (sp != end && sp->row < r) ++sp;
+    uint16_t* d = origin + j * pitch;
+    for (const SpanT* q = sp; q != end && q->row == r; ++q) {
+      const uint16_t* s = pixels + q->at;
+      const int32_t c0 = q->col;
+      for (int32_t i = firstCol[c0], i1 = firstCol[c0 + q->len]; i < i1; ++i) d[i] = s[cols[i] - c0];
+    }
+  }
+}
+
+// Records a tile's runs as spans: pixels of neighbouring opaque runs of a
+// row join one span. The walk goes over one row of scratch pixels (pitch 0),
+// so a run's column is its place in that row.
+template <class SpanT>
+struct PrepareOp {
+  const uint16_t* row0;
+  std::vector<SpanT>& spans;
+  std::vector<uint16_t>& pixels;
+  uint16_t* covered;
+  size_t firstSpan;
+  int32_t row = 0;
+  void BeginRow(int32_t r, uint16_t*) { row = r; }
+  void Reach(int32_t end) { covered[row] = static_cast<uint16_t>(std::max<int32_t>(covered[row], end)); }
+  void Open(int32_t col, int32_t m) {
+    if (spans.size() > firstSpan) {
+      SpanT& last = spans.back();
+      if (last.row == row && last.col + last.len == col) {
+        last.len = static_cast<uint16_t>(last.len + m);
+        return;
+      }
+    }
+    spans.push_back(SpanT{static_cast<uint16_t>(row), static_cast<uint16_t>(col), static_cast<uint16_t>(m),
+                          static_cast<uint32_t>(pixels.size())});
+  }
+  void Clear(uint16_t* d, int32_t m) { Reach(static_cast<int32_t>(d - row0) + m); }
+  void Literal(uint16_t* d, const uint8_t* p, int32_t m) {
+    const int32_t col = static_cast<int32_t>(d - row0);
+    Open(col, m);
+    const size_t at = pixels.size();
+    pixels.resize(at + static_cast<size_t>(m));
+    for (int32_t i = 0; i < m; ++i) pixels[at + static_cast<size_t>(i)] = Load16(p + 2 * i);
+    Reach(col + m);
+  }
+  void Repeat(uint16_t* d, int32_t m, uint16_t s) {
+    const int32_t col = static_cast<int32_t>(d - row0);
+    Open(col, m);
+    pixels.insert(pixels.end(), static_cast<size_t>(m), s);
+    Reach(col + m);
+  }
+};
+
+}  // namespace tilespans
+
+bool clTileSpans::Prepare(const std::vector<ByteSpan>& tiles, int32_t tileW, int32_t tileH) {
+  Clear();
+  try {
+    encoded_ = tiles;
+    tileW_ = tileW;
+    tileH_ = tileH;
+    ready_.assign(tiles.size(), 0);
+    first_.assign(tiles.size() + 1, 0);
+    rowsAt_.assign(tiles.size(), 0);
+    if (tileW < 1 || tileH < 1 || tileW > kMaxSide || tileH > kMaxSide) return true;
+    std::vector<uint16_t> row(static_cast<size_t>(tileW));
+    size_t budget = kMaxPixels;
+    const size_t box = static_cast<size_t>(tileW) * static_cast<size_t>(tileH);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      first_[i] = static_cast<uint32_t>(spans_.size());
+      if (box <= budget && !tiles[i].empty()) {
+        budget -= box;
+        rowsAt_[i] = static_cast<uint32_t>(covered_.size());
+        covered_.resize(covered_.size() + static_cast<size_t>(tileH), 0);
+        tilespans::PrepareOp<Span> op{row.data(), spans_, pixels_, covered_.data() + rowsAt_[i], spans_.size()};
+        WalkTile(tiles[i], tileW, tileH, row.data(), 0, op);
+        ready_[i] = 1;
+      }
+      first_[i + 1] = static_cast<uint32_t>(spans_.size());
+    }
+  } catch (const std::bad_alloc&) {
+    const std::vector<ByteSpan> keep = std::move(encoded_);
+    Clear();
+    encoded_ = keep;
+    ready_.assign(encoded_.size(), 0);
+    return false;
+  }
+  return true;
+}
+
+void clTileSpans::Clear() {
+  encoded_.clear();
+  ready_.clear();
+  first_.clear();
+  spans_.clear();
+  pixels_.clear();
+  rowsAt_.clear();
+  covered_.clear();
+  tileW_ = tileH_ = 0;
+}
+
+void clTileSpans::Draw(int32_t i, clImage* dst, int32_t x, int32_t y, int32_t mode, const EffectParams& prm) const {
+  if (i < 0 || i >= GetCount()) return;
+  const size_t k = static_cast<size_t>(i);
+  auto plain = [&] { DrawTileRle(encoded_[k], tileW_, tileH_, dst, x, y, mode, prm); };
+  if (!ready_[k]) return plain();
+  if (!dst || !dst->GetPixels() || dst->GetBytesPerPixel() != 2) return;
+  const int32_t tw = tileW_, th = tileH_;
+  const ptrdiff_t pitch = dst->GetWidth();
+  const bool inside = Inside(dst, x, y, static_cast<int64_t>(x) + tw, static_cast<int64_t>(y) + th);
+  tilespans::Tile t{spans_.data() + first_[k], first_[k + 1] - first_[k], pixels_.data(), nullptr, pitch};
+  if (inside) t.origin = dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x;
+  switch (mode) {
+    case 0:
+      if (inside) tilespans::Copy<Span>(t);
+      return;
+    case 1:
+    case 4:
+    case 7: {
+      const uint8_t* table = reinterpret_cast<const uint8_t*>(prm[0]);
+      if (!table) return;
+      if (table != gAlphaTable) return plain();
+      if (!inside) return;
+      const uint16_t l = static_cast<uint16_t>(Clamp(prm[1], 0, kAlphaLevels - 1));
+      if (mode == 1) return tilespans::Translucent<Span>(t, l, 0);
+      if (mode == 7) return tilespans::Translucent<Span>(t, l, static_cast<uint16_t>(prm[2]));
+      const uint16_t c = static_cast<uint16_t>(prm[2]);
+      return tilespans::TintBox<Span>(t, l, static_cast<uint16_t>(c & 0x7FFF),
+                                      (c & 0x8000) ? covered_.data() + rowsAt_[k] : nullptr, th);
+    }
+    case 2: {
+      const int32_t ws = static_cast<int16_t>(prm[0]), hs = static_cast<int16_t>(prm[1]);
+      if (ws < 1 || hs < 1 || !Inside(dst, x, y, static_cast<int64_t>(x) + ws, static_cast<int64_t>(y) + hs)) return;
+      return tilespans::Scaled(spans_.data() + first_[k], first_[k + 1] - first_[k], pixels_.data(), tw, th,
+                               dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x, pitch, ws, hs);
+    }
+    case 3:
+      if (inside)
+        tilespans::Tint<Span>(t, static_cast<uint16_t>(prm[0]), static_cast<uint16_t>(prm[1] & 31),
+                              (prm[0] & 0x8000) != 0);
+      return;
+    case 6:
+      if (inside) tilespans::Xor<Span>(t, static_cast<uint16_t>(prm[0]));
+      return;
+    case 10:
+    case 11:
+      if (!gTileBright || !gTileAdd) return;
+      if (gTileBright != gBrightTable || gTileAdd != gAddTable) return plain();
+      if (inside)
+        tilespans::Light<Span>(t, static_cast<uint16_t>(Clamp(prm[0], 0, kBrightRows - 1)),
+                               static_cast<uint16_t>(Clamp(prm[1], 0, kBrightRows - 1)), mode == 11,
+                               static_cast<uint16_t>(prm[2]));
+      return;
+    case 14: {
+      const uint16_t* dark = reinterpret_cast<const uint16_t*>(prm[0]);
+      const uint16_t* maxc = reinterpret_cast<const uint16_t*>(prm[1]);
+      if (!dark || !maxc) return;
+      if (dark != gDarkTable || maxc != gMaxChannelTable) return plain();
+      if (inside) tilespans::Darken<Span>(t);
+      return;
+    }
+    default:
+      return plain();
+  }
 }

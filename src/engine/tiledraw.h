@@ -28,6 +28,7 @@
 // tables are clamped; a missing table or image draws nothing.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/image.h"
 #include "engine/types.h"
@@ -46,6 +47,42 @@ namespace tileref {
 void DrawTileRle(ByteSpan tile, int32_t tileW, int32_t tileH, clImage* dst, int32_t x, int32_t y, int32_t mode,
                  const EffectParams& params);
 }  // namespace tileref
+
+// Tiles prepared for drawing when they are loaded: each tile's opaque pixels
+// as spans of neighbouring opaque pixels per row (literal and repeated runs
+// joined), their pixels one after another. A copy skips the transparent
+// pixels without reading their runs, and the modes that mix work on whole
+// spans. Draw gives exactly the pixels DrawTileRle gives for the tile's
+// encoded data; the modes without a span form (and tiles larger than
+// kMaxSide, or past the prepared pixels' limit) are drawn from that data.
+class clTileSpans {
+ public:
+  static constexpr int32_t kMaxSide = 256;
+  static constexpr size_t kMaxPixels = size_t{1} << 24;  // of the tiles' boxes, over all the tiles
+
+  // Prepares tiles[i], each tileW x tileH, keeping the spans of their data
+  // (which must outlive this). False when memory runs short (then nothing is
+  // prepared and every tile is drawn from its data).
+  bool Prepare(const std::vector<ByteSpan>& tiles, int32_t tileW, int32_t tileH);
+  void Clear();
+  int32_t GetCount() const { return static_cast<int32_t>(encoded_.size()); }
+  // Draws tile i with its top-left corner at (x, y) as DrawTileRle draws it.
+  void Draw(int32_t i, clImage* dst, int32_t x, int32_t y, int32_t mode, const EffectParams& params) const;
+
+ private:
+  struct Span {
+    uint16_t row, col, len;
+    uint32_t at;  // first pixel in pixels_
+  };
+  std::vector<ByteSpan> encoded_;
+  std::vector<uint8_t> ready_;     // 1 when the tile is prepared
+  std::vector<uint32_t> first_;    // first span of each tile, and one past the last
+  std::vector<Span> spans_;
+  std::vector<uint16_t> pixels_;
+  std::vector<uint32_t> rowsAt_;   // each prepared tile's first row in covered_
+  std::vector<uint16_t> covered_;  // per prepared tile and row: the pixels its runs reach
+  int32_t tileW_ = 0, tileH_ = 0;
+};
 
 // Number of bytes one encoded tile occupies (0 when the data ends first).
 size_t TileRleSize(ByteSpan tile, int32_t tileW, int32_t tileH);
