@@ -353,16 +353,6 @@ class WholeGameDriver : public ::testing::Test {
     }
     return n;
   }
-  // Units of a camp on the map.
-  static int32_t CampCount(int32_t camp) {
-    int32_t n = 0;
-    for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
-      const clCharData* c = gScene.GetIcon(i)->GetCharData();
-      n += c->GetData(attr::kCamp) == camp && c->GetData(attr::kPresent) != 0;
-    }
-    return n;
-  }
-
   std::string dir_;
   fake::FakeMedia media_;
   std::unique_ptr<qt::Harness> h_;

@@ -27,9 +27,9 @@ namespace wg {
 namespace {
 
 // The sample's cast (base records) and items.
-constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kKarlPaladin = 7, kAshleySage = 8, kLeaderBase = 10;
-constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kLeather = 5, kChainMail = 6, kRobe = 7, kRing = 8,
-                  kHerb = 11, kHalberd = 18;
+constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kLeaderBase = 10;
+constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kBow = 3, kLeather = 5, kChainMail = 6, kRobe = 7,
+                  kRing = 8, kHerb = 11, kHalberd = 18;
 // Map 1's units by index (party slots first).
 constexpr int32_t kSlotKarl = 0, kSlotAshley = 1, kSlotThird = 2, kMiaUnit = 4, kLeaderUnit = 5, kScoutUnit = 13;
 // The herb's price in both shops.
@@ -52,7 +52,6 @@ WholeGameDriver::Placement BesideTheLeader(int32_t protagonist) {
 
 struct Game {
   int32_t protagonist;  // base record
-  int32_t slot;         // map 1's party slot
   int32_t town;
   int32_t choice;       // the new-game screen's choice
   int32_t money;        // after the opening
@@ -65,7 +64,6 @@ struct Game {
 
 const Game kFirst = {
     kKarl,
-    kSlotKarl,
     7,
     0,
     500,
@@ -80,7 +78,6 @@ const Game kFirst = {
 
 const Game kSecond = {
     kAshley,
-    kSlotAshley,
     20,
     1,
     300,
@@ -203,8 +200,10 @@ class WholeGamePlaythrough : public WholeGameDriver {
     ASSERT_TRUE(RunUntil([] { return Current() == &gLoad; }, 20));
     Run(3);
     for (int32_t k = 0; k < slot; ++k) Key(clKeyInput::kDown);
+    seen_.clear();
     Key(13);
     ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 400));
+    EXPECT_EQ(seen_.count(&gMessage), 0u) << "the opening talked again";
     EXPECT_EQ(gCity.GetTownNumber(), town);
     Stage("load", expected, &gCityOption);
   }
@@ -279,7 +278,7 @@ class WholeGamePlaythrough : public WholeGameDriver {
     // leather armour and a herb.
     std::multiset<int32_t> items = PartyItems(saved.party);
     items.insert(lootItems_.begin(), lootItems_.end());
-    for (int32_t i : {3, kLeather, kHerb, kRing}) items.insert(i);
+    for (int32_t i : {kBow, kLeather, kHerb, kRing}) items.insert(i);
     EXPECT_EQ(PartyItems(now.party), items);
     EXPECT_NE(std::find(now.party[0].items.begin(), now.party[0].items.end(), kRing), now.party[0].items.end());
     // Money: what was saved plus the loot (the leader's purse among it).
