@@ -1,5 +1,6 @@
 // The party the sample game's play-throughs take onto a battle map: the two
-// protagonists at level 3, as a town would hold them.
+// protagonists at level 3 (or the base characters given), as a town would
+// hold them.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -15,8 +16,8 @@ namespace qt {
 
 class SampleProtagonists : public PartyList {
  public:
-  SampleProtagonists() {
-    for (int32_t base : {fx::kCastRyan, fx::kCastLisa}) {
+  explicit SampleProtagonists(const std::vector<int32_t>& bases = {fx::kCastRyan, fx::kCastLisa}) {
+    for (int32_t base : bases) {
       auto icon = std::make_unique<clIcon>();
       UnitRecord rec;
       gBaseData.InitChar(base, 3, &rec.chr);

@@ -30,6 +30,7 @@
 #include "harness.h"
 #include "sample_party.h"
 #include "town/city.h"
+#include "town/city_option.h"
 
 #ifndef QIR_GAME_DIR
 #define QIR_GAME_DIR ""
@@ -229,6 +230,56 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_FALSE(gSceEve.HasEventFile());
 
   // Nothing went wrong on the way.
+  for (const std::string& line : h_->Log()) {
+    EXPECT_TRUE(line.empty() || std::find(startLog.begin(), startLog.end(), line) != startLog.end()) << line;
+  }
+}
+
+// The second protagonist's game (the flag "艾希莉主角" that town 20 sets):
+// her defeat text, her opening line, 格雷 in the first free slot, her victory
+// line, the ring for her, and the way back to her own harbour, whose opening
+// has run already, so the square's menu comes at once and nobody joins twice.
+TEST_F(EventRunnerPlaythrough, SampleMapOneFollowsTheSecondProtagonist) {
+  const std::vector<std::string> startLog = h_->Log();
+  party_ = std::make_unique<Protagonists>(std::vector<int32_t>{fx::kCastLisa, fx::kCastGray});
+  gFlagMap.SetFlag("艾希莉主角", true);
+  gFlagMap.SetFlag("艾希莉序章", true);
+  gCity.AddIcon(*party_->FindIcon(fx::kCastLisa));  // the harbour's party
+  gCity.AddIcon(*party_->FindIcon(fx::kCastGray));
+  ASSERT_TRUE(gScene.LoadMap(1, *party_)) << h_->Log()[0];
+  const auto positions = fx::SampleMap01Positions();
+  const int32_t leader = 5;
+
+  h_->RunFrames(1);
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gMessage; }, 10));
+  char text[200];
+  gMessage.GetText(14, text, sizeof text);
+  EXPECT_STREQ(gScene.GetLoseText(), text);
+  EXPECT_STREQ(text, "艾希莉陣亡");
+  PassMessage(15, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(3, fx::kCastGray, positions[2].first * 48, positions[2].second * 48);
+  PassMessage(8, fx::kCastGoblinChief, positions[leader].first * 48, positions[leader].second * 48);
+  ASSERT_TRUE(RunUntil([] { return gGoalView.IsOpen(); }));
+  Enter();
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+
+  // No enemy left: the victory in her words, 米亞 joins, home to town 20.
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    clCharData* c = gScene.GetIcon(i)->GetCharData();
+    if (c->GetData(attr::kCamp) == 3) c->SetData(attr::kPresent, 0);
+  }
+  gSceEve.CheckEnemyAll(&gScene);
+  PassMessage(16, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(12, fx::kCastMia, -1, -1);
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCityOption; }));
+  EXPECT_EQ(gCity.GetTownNumber(), 20);
+  EXPECT_EQ(*gScene.GetVerPtr(17), 1);  // one battle won
+  ASSERT_EQ(gCity.GetIconCount(), 3);
+  EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId), fx::kCastLisa);
+  EXPECT_EQ(gCity.GetIcon(1)->GetCharData()->GetData(attr::kPersonId), fx::kCastGray);
+  EXPECT_EQ(gCity.GetIcon(2)->GetCharData()->GetData(attr::kPersonId), fx::kCastMia);
+  EXPECT_GE(gCity.GetIcon(0)->FindItem(8), 0);  // the ring
+  EXPECT_EQ(gCity.GetOptionCount(), 12);         // the road and the resumption now offered
   for (const std::string& line : h_->Log()) {
     EXPECT_TRUE(line.empty() || std::find(startLog.begin(), startLog.end(), line) != startLog.end()) << line;
   }

@@ -190,12 +190,12 @@ scene 0
  say 0 face 0 1
  say 1 face 0 0
 ask:
- say 2 face 2 0
+ say 2
  answer 1
-  say 3 face 2 2
-  say 4 face 2 2
-  say 5 face 2 2
-  say 6 face 2 0
+  say 3
+  say 4
+  say 5
+  say 6
   goto ask
  endanswer
  setflag 序章完成 1
