@@ -293,12 +293,13 @@ class WholeGamePlaythrough : public WholeGameDriver {
     EXPECT_EQ(LogLines(), std::vector<std::string>{});
   }
 
-  // "去黑石城": the road (map 2) leads to town 8; its greeting, the ending,
-  // the closing words and the quit.
+  // "去黑石城": the road (map 2, which talks and plays its computer sides by
+  // itself) leads straight on to the gate (map 3) and town 8; its greeting,
+  // the ending, the closing words and the quit.
   void RoadAndEnding(const Snapshot& expected) {
     ChooseRow("去黑石城");
     ASSERT_TRUE(ClickUntil([] { return gCity.GetTownNumber() == 8 && Current() == &gMessage; }, 2000));
-    EXPECT_EQ(maps_.count(2), 1u) << "the road";
+    EXPECT_EQ(maps_, (std::set<int32_t>{1, 2, 3})) << "map 1, the road and the gate";
     Stage("black stone city", expected, &gMessage);
     ASSERT_TRUE(ClickUntil([] { return Current() == &gEnding; }, 400));
     // The ending takes no input: its frames are what it needs.
