@@ -149,11 +149,19 @@ TEST_F(EventCommandsPlaythrough, TurnThreeReinforcementsTheLeadersMarchAndTheSpa
   h_->Press(clKeyInput::kUp);
   EXPECT_EQ(gMessage.GetSelect(), 0);
   h_->Press(13);
-  // They leave one by one, the rating rises by 50, and the victory is told.
-  ASSERT_TRUE(Play([] { return Current() == &gMessage && gMessage.IsPausing() && gSceEve.GetRunEvent() == 4 &&
-                               gFlagMap.GetFlag("米亞加入"); }, 4000));
-  for (int32_t u : {6, 7, 8}) EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
+  // They leave one by one, the rating rises by 50, and the rest of the band
+  // flees; the map stays for the leader's defeat.
+  ASSERT_TRUE(Play([] { return Current() == &gScene; }, 4000));
+  for (int32_t u = 6; u < gScene.GetIconCount(); ++u)
+    EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
   EXPECT_EQ(gScene.GetRating(), rating + (gFrameCount - frame) + 50);
+  EXPECT_FALSE(gFlagMap.GetFlag("米亞加入"));
+  // His defeat (not played here) takes him off the map; the check after the
+  // action finds no enemy, and the victory is told.
+  gScene.GetIcon(kLeader)->GetCharData()->SetData(attr::kPresent, 0);
+  gSceEve.CheckEnemyAll(&gScene);
+  ASSERT_TRUE(Play([] { return Current() == &gMessage && gMessage.IsPausing() && gSceEve.GetRunEvent() == 31 &&
+                               gFlagMap.GetFlag("米亞加入"); }, 4000));
   ASSERT_TRUE(Play([] { return Current() == &gCity; }, 4000));
   EXPECT_EQ(gCity.GetTownNumber(), 7);
   EXPECT_TRUE(gFlagMap.GetFlag("米亞加入"));

@@ -2,7 +2,8 @@
 // headless on the data set the game carries, the map loaded with the two
 // protagonists, the opening event played with keys, then the map events that
 // the later battle screens raise: the shrine, the turn-3 reinforcements, the
-// leader's fall with its choice, up to the victory's town.
+// leader's fall with its choice and the rout of his band, the victory when no
+// enemy is left, up to the victory's town.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,10 +210,19 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   h_->KeyUp(clKeyInput::kDown);
   Enter();
   EXPECT_EQ(gMessage.GetSelect(), 1);
-  // They blink three times and are gone; their purse goes to the money.
-  PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
+  // They blink three times and are gone; their purse goes to the money. The
+  // rest of the band flees: no monster is left on the map but the leader.
+  PassMessage(18, -1, -1, -1);
   EXPECT_EQ(gScene.GetMoney(), money + 100);
-  for (int32_t u : {6, 7, 8}) EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
+  ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
+  for (int32_t u = 6; u < gScene.GetIconCount(); ++u)
+    EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
+  EXPECT_EQ(gScene.GetMapNumber(), 1);  // the map stays for the leader's defeat and his loot
+  // His defeat (not played here) takes him off the map; the check after the
+  // action then finds no enemy and raises the victory (event 31).
+  gScene.GetIcon(leader)->GetCharData()->SetData(attr::kPresent, 0);
+  gSceEve.CheckEnemyAll(&gScene);
+  PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
   // Mia joins the party, her camp now the own side.
   PassMessage(12, fx::kCastMia, -1, -1);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCity; }));

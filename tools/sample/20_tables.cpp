@@ -273,8 +273,9 @@ Bytes BaseData() {
   b[kShaman].skill = {1, 0, -1, -1, -1, -1, -1, -1, -1, -1};  // 治療, 火球
   b[kShaman].expBase = 60;
   b[kShaman].expPerLevel = 50;
-  // The goblins' leader on map 1: worth three goblins of his level.
-  b[kGoblinChief] = Person(kNames[kGoblinChief], kMonster, 1, {12, 2, 9, 9}, 5, 38, 0);
+  // The goblins' leader on map 1: worth three goblins of his level, and
+  // within reach of a level-1 party in about two turns.
+  b[kGoblinChief] = Person(kNames[kGoblinChief], kMonster, 1, {8, 2, 8, 4}, 5, 14, 0);
   b[kGoblinChief].growth = {{{4, 2}, {0, 0}, {2, 1}, {0, 0}, {1, 0}, {1, 1}}};
   b[kGoblinChief].expBase = 150;
   b[kGoblinChief].expPerLevel = 50;

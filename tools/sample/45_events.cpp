@@ -17,14 +17,16 @@ namespace {
 // victory, 7 defeat, 8 the leader's challenge, 9 the shrine, 10 the choice
 // over the fleeing goblins, 11 a word before the first action, 12 Mia joins,
 // 13 Mia's word as the allies first move; 14-17 the second protagonist's
-// defeat condition, opening, victory and choice.
+// defeat condition, opening, victory and choice; 18 the rout.
 // Units: 0 and 1 the protagonists (person ids 0 and 1; only the one who leads
 // this game is on the map), 2 格雷 (person id 2), 4 the ally Mia (camp 2), 5
 // the enemy leader at tile (20, 3), 6-8 his goblins, 11 and 12 reinforcement
 // group 1, both waiting on one tile of the north edge.
 // The flag "艾希莉主角" (set by town 20, cleared by town 7 on every arrival)
 // tells whose game this is: the texts, the ring and the way home follow it.
-// Variable 17 counts the battles won.
+// Variable 17 counts the battles won. The leader's fall (event 4) leaves the
+// map to the defeat that follows it (his loot, the experience) and then to the
+// check for enemies left, which finds none and raises the victory (event 31).
 std::string VictoryTail(const std::string& label) {
   return "\n  " + label + R"(jump @herwin if flag 艾希莉主角
   msg 6 speaker=0 person focus=2 wait
@@ -77,10 +79,10 @@ event 3   # an own unit stops at the ruined shrine
   msg 9 speaker=-2 focus=1 wait
   flag on 頭目出現
 
-event 4   # the enemy leader falls: the battle is won
+event 4   # the enemy leader falls: his band scatters, and the check after the action finds no enemy (event 31)
   msg 5 speaker=-2 wait
   var d=2 = count3
-  jump @won if v2 <= 0                                            # no goblin left to flee
+  jump @end if v2 <= 0                                            # no monster left to flee
   jump @herchoice if flag 艾希莉主角
   msg 10 speaker=0 person focus=2 wait
   jump @chosen
@@ -92,7 +94,9 @@ event 4   # the enemy leader falls: the battle is won
   jump @won
   @chase: var money += 100                                        # cut down: their purse
   unit blink first=6 last=8 a=0 b=2 c=2 d=3 wait
-)") + VictoryTail("@won: ") + R"(
+  @won: msg 18 wait
+  unit present first=6 last=-2 a=0                                # the rest of the monsters flee
+)") + R"(
 event 5   # a protagonist: a word before the first action, the defeat at her or his death
   var d=4 = trigger
   jump @fallen if v4 == 7
