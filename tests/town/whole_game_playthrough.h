@@ -193,9 +193,13 @@ class WholeGameDriver : public ::testing::Test {
   int frames_ = 0;                   // frames run
   std::set<const clProcess*> seen_;  // screens that were current
   std::set<int32_t> maps_;           // battle maps loaded
-  std::vector<int32_t> loot_;        // felled enemies of map 1: their drop money, their drop item
+  // Enemies of map 1 felled where the blow was the party's (in the own
+  // phase by an own action, in the enemies' phase by an own unit striking
+  // back; the allies' blows bring the party nothing): their drop money and
+  // drop items, and every felled enemy's unit index.
+  std::vector<int32_t> loot_;
   std::vector<int32_t> lootItems_;
-  std::set<int32_t> felled_;         // their unit indices
+  std::set<int32_t> felled_;
   void Run(int n = 1) {
     for (int k = 0; k < n; ++k) {
       h_->RunFrames(1);
@@ -213,6 +217,7 @@ class WholeGameDriver : public ::testing::Test {
       if (c->GetData(attr::kCamp) != 3 || c->GetData(attr::kHP) > 0 || felled_.count(i) != 0) continue;
       if (c->GetData(attr::kPersonId) < 0) continue;
       felled_.insert(i);
+      if (gScene.GetPhase() % 3 == 1) continue;
       loot_.push_back(u->GetDropMoney());
       if (u->GetDropItem() >= 0) lootItems_.push_back(u->GetDropItem());
     }

@@ -38,13 +38,15 @@ constexpr int32_t kHerbPrice = 30;
 constexpr int32_t kLeaderPurse = 120;
 
 // The variant: the goblins' leader starts at (8, 3) and his opening walk
-// takes him two tiles down to (8, 5); 格雷 (the third slot) at (9, 5) and
-// 米亞 at (8, 6) beside him; the scout far off at (27, 3). 卡爾 stands
-// beside the leader at (7, 5) and strikes too; 艾希莉 two tiles off at
-// (6, 5) casts her fireball at him.
+// takes him two tiles down to (8, 5); 格雷 (the third slot) at (9, 5) beside
+// him; the scout far off at (27, 3). 卡爾 stands beside the leader at (7, 5)
+// and strikes too; 艾希莉 two tiles off at (6, 5) casts her fireball at him.
+// 米亞, whose bow would fell him from afar in the allies' phase, starts in
+// the map's south-west corner at (2, 17): the blow that fells him is the
+// party's, and so are his purse and his amulet.
 WholeGameDriver::Placement BesideTheLeader(int32_t protagonist) {
   WholeGameDriver::Placement p = {
-      {kSlotThird, {9, 5}}, {kMiaUnit, {8, 6}}, {kLeaderUnit, {8, 3}}, {kScoutUnit, {27, 3}}};
+      {kSlotThird, {9, 5}}, {kMiaUnit, {2, 17}}, {kLeaderUnit, {8, 3}}, {kScoutUnit, {27, 3}}};
   p.push_back(protagonist == kKarl ? std::make_pair(kSlotKarl, std::make_pair(7, 5))
                                    : std::make_pair(kSlotAshley, std::make_pair(6, 5)));
   return p;
