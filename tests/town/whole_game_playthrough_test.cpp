@@ -1,0 +1,389 @@
+// Whole-game play-throughs of the sample game, one per protagonist, from the
+// title to the quit: the new game, the home town's opening, its square, a
+// purchase, a save, map 1 won, the return, a load, the road, the black stone
+// city and the ending; and map 1 lost, back to the title. Keys and clicks
+// only; after every stage the party, the money, the story flags, the
+// current screen and the log are checked.
+//
+// Map 1 is played on a test-only variant of its start tiles (the test's copy
+// of the map archive): the party, 米亞 and the goblins' leader start a few
+// tiles apart at the map's west end, and the scout stands aside, so that the
+// fight is a few turns of blows instead of hundreds of frames of marching.
+// Every unit, its level, items and mind are the game's own.
+#include "town/whole_game_playthrough.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "combat/combat.h"
+#include "town/ending.h"
+#include "town/load_screen.h"
+#include "town/newgame.h"
+#include "town/save_screen.h"
+#include "town/shop_buy.h"
+#include "town/title.h"
+
+namespace wg {
+namespace {
+
+// The sample's cast (base records) and items.
+constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kLeaderBase = 10;
+constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kBow = 3, kLeather = 5, kChainMail = 6, kRobe = 7,
+                  kRing = 8, kHerb = 11, kHalberd = 18;
+// Map 1's units by index (party slots first).
+constexpr int32_t kSlotKarl = 0, kSlotAshley = 1, kSlotThird = 2, kMiaUnit = 4, kLeaderUnit = 5, kScoutUnit = 13;
+// The herb's price in both shops.
+constexpr int32_t kHerbPrice = 30;
+// The leader's purse.
+constexpr int32_t kLeaderPurse = 120;
+
+// The variant: the goblins' leader starts at (8, 3) and his opening walk
+// takes him two tiles down to (8, 5); 格雷 (the third slot) at (9, 5) beside
+// him; the scout far off at (27, 3). 卡爾 stands beside the leader at (7, 5)
+// and strikes too; 艾希莉 two tiles off at (6, 5) casts her fireball at him.
+// 米亞, whose bow would fell him from afar in the allies' phase, starts in
+// the map's south-west corner at (2, 17): the blow that fells him is the
+// party's, and so are his purse and his amulet.
+WholeGameDriver::Placement BesideTheLeader(int32_t protagonist) {
+  WholeGameDriver::Placement p = {
+      {kSlotThird, {9, 5}}, {kMiaUnit, {2, 17}}, {kLeaderUnit, {8, 3}}, {kScoutUnit, {27, 3}}};
+  p.push_back(protagonist == kKarl ? std::make_pair(kSlotKarl, std::make_pair(7, 5))
+                                   : std::make_pair(kSlotAshley, std::make_pair(6, 5)));
+  return p;
+}
+
+struct Game {
+  int32_t protagonist;  // base record
+  int32_t town;
+  int32_t choice;       // the new-game screen's choice
+  int32_t money;        // after the opening
+  std::vector<Member> party;
+  std::set<std::string> flags;
+  std::vector<std::string> rows, rowsAfterVictory;
+  const char* talk;  // a square row that only talks
+  std::vector<int32_t> strikers;  // who strikes the leader on map 1
+};
+
+const Game kFirst = {
+    kKarl,
+    7,
+    0,
+    500,
+    {{kKarl, kKarl, 1, {kShortSword, kLeather, kHerb, kLongSword}}, {kGray, kGray, 1, {kHalberd, kChainMail, kHerb}}},
+    {"序章完成", "卡爾序章", "格雷加入"},
+    {"出發", "打聽消息", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍"},
+    {"出發", "打聽消息", "存檔", "讀檔", "去黑石城", "繼續戰鬥", "商店", "賣出", "整理道具", "裝備", "隊伍",
+     "找旅行商人"},
+    "打聽消息",
+    {kKarl, kGray},
+};
+
+const Game kSecond = {
+    kAshley,
+    20,
+    1,
+    300,
+    {{kAshley, kAshley, 1, {kStaff, kRobe, kHerb, kRing}}, {kGray, kGray, 1, {kHalberd, kChainMail, kHerb}}},
+    {"序章完成", "艾希莉序章", "艾希莉主角", "格雷加入"},
+    {"出發", "酒館", "聽船長說話", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍"},
+    {"出發", "酒館", "聽船長說話", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍", "去黑石城",
+     "繼續戰鬥"},
+    "聽船長說話",
+    {kAshley, kGray},
+};
+
+std::multiset<int32_t> PartyItems(const std::vector<Member>& party) {
+  std::multiset<int32_t> out;
+  for (const Member& m : party) out.insert(m.items.begin(), m.items.end());
+  return out;
+}
+
+class WholeGamePlaythrough : public WholeGameDriver {
+ protected:
+  // The checks every stage ends with.
+  void Stage(const char* name, const Snapshot& expected, const clProcess* screen) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(TakeSnapshot(), expected);
+    EXPECT_EQ(Current(), screen);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+
+  // The title, its logo skipped by a click; "新的遊戲" by Enter; the
+  // protagonist by the arrow keys; Enter.
+  void TitleAndNewGame(const Game& g) {
+    Click();
+    ASSERT_TRUE(RunUntil([] { return Current() == &gTitle; }, 20));
+    Run(2);
+    Stage("title", Snapshot{}, &gTitle);
+    ASSERT_EQ(gTitle.GetCursor(), 0);
+    Key(13);
+    ASSERT_EQ(Current(), &gNewGame);
+    Key(g.choice == 0 ? clKeyInput::kRight : clKeyInput::kLeft);
+    ASSERT_EQ(gNewGame.GetChoice(), g.choice);
+    Run(2);
+    Key(13);
+    ASSERT_EQ(Current(), &gCity);
+    EXPECT_EQ(gCity.GetTownNumber(), g.town);
+  }
+
+  // The opening talked through to the square's menu.
+  void Opening(const Game& g) {
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }));
+    EXPECT_EQ(gCity.GetTownNumber(), g.town);
+    EXPECT_EQ(Rows(), g.rows);
+    Stage("opening", Snapshot{g.party, g.money, g.flags, 0}, &gCityOption);
+  }
+
+  // A row of the square that only talks: through its messages (lists take
+  // their first row... or, for the captain's, the row that stays) and back
+  // to the menu, nothing changed.
+  void Square(const Game& g) {
+    const Snapshot before = TakeSnapshot();
+    ChooseRow(g.talk);
+    ASSERT_TRUE(RunUntil([] { return Current() != &gCityOption; }, 20));
+    // The captain's question stays over a menu of its own: the sea, or
+    // "再想想", which stays.
+    if (g.protagonist == kAshley) {
+      ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption && gCity.GetOptionCount() == 2; }, 400));
+      EXPECT_EQ(Rows(), (std::vector<std::string>{"出海去森林", "再想想"}));
+      ChooseRow("再想想");
+      ASSERT_TRUE(RunUntil([] { return Current() != &gCityOption; }, 20));
+    }
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }));
+    EXPECT_EQ(Rows(), g.rows);
+    Stage("square", before, &gCityOption);
+  }
+
+  // "商店": the protagonist (first holder) by Enter, the herb's row by Down,
+  // Enter; Escape twice back to the menu.
+  void Purchase() {
+    Snapshot expected = TakeSnapshot();
+    ChooseRow("商店");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gShopBuy; }, 20));
+    Run(4);
+    int32_t herb = -1;
+    for (int32_t k = 0; k < gShopBuy.GetGoodsCount(); ++k)
+      if (gShopBuy.GetGoods(k) == kHerb && herb < 0) herb = k;
+    ASSERT_GE(herb, 0) << "the shop sells herbs";
+    ASSERT_EQ(gShopBuy.GetHolder(0), 0);
+    Key(13);
+    for (int32_t k = 0; k < herb; ++k) Key(clKeyInput::kDown);
+    ASSERT_EQ(gShopBuy.GetGoodsCursor(), herb);
+    Key(13);
+    Key(27);
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+    expected.money -= kHerbPrice;
+    expected.party[0].items.push_back(kHerb);
+    Stage("purchase", expected, &gCityOption);
+  }
+
+  // "存檔" and slot `slot` (0-3) by keys; Escape back to the menu.
+  void Save(int32_t slot) {
+    const Snapshot before = TakeSnapshot();
+    ChooseRow("存檔");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gSave; }, 20));
+    Run(3);
+    for (int32_t k = 0; k < slot; ++k) Key(clKeyInput::kDown);
+    ASSERT_EQ(gSave.GetCursor(), slot);
+    Key(13);
+    const std::string file = dir_ + "/Vek00" + std::to_string(slot + 1) + ".sav";
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(gSave.GetMemberCount(slot), gCity.GetIconCount());
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+    Stage("save", before, &gCityOption);
+  }
+
+  // "讀檔" and slot `slot` by keys: the town the save was made in, at its
+  // square's menu.
+  void Load(int32_t slot, const Snapshot& expected, int32_t town) {
+    ChooseRow("讀檔");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gLoad; }, 20));
+    Run(3);
+    for (int32_t k = 0; k < slot; ++k) Key(clKeyInput::kDown);
+    seen_.clear();
+    Key(13);
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 400));
+    EXPECT_EQ(seen_.count(&gMessage), 0u) << "the opening talked again";
+    EXPECT_EQ(gCity.GetTownNumber(), town);
+    Stage("load", expected, &gCityOption);
+  }
+
+  // "出發" to map 1, its opening talked through, then every own phase the
+  // own units beside the leader strike him, until the battle ends (at most
+  // eight turns).
+  void FightMap1ToVictory(const Game& g) {
+    ChooseRow("出發");
+    ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+    ASSERT_EQ(gScene.GetMapNumber(), 1);
+    ASSERT_EQ(gScene.GetIcon(kLeaderUnit)->GetCharData()->GetData(attr::kBaseId), kLeaderBase);
+    ASSERT_GE(UnitOf(g.protagonist, 1), 0);
+    ASSERT_GE(UnitOf(kGray, 1), 0);
+    EXPECT_EQ(UnitOf(g.protagonist == kKarl ? kAshley : kKarl, 1), -1);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+    for (int turn = 0; turn < 8 && gScene.GetMapNumber() == 1; ++turn) {
+      const int32_t phase = gScene.GetPhase();
+      for (int32_t person : g.strikers) {
+        const int32_t leader = UnitOf(kLeaderBase, 3);
+        const int32_t u = UnitOf(person, 1);
+        if (gScene.GetMapNumber() != 1 || leader < 0 || u < 0 || gScene.GetIcon(u)->IsEnd()) continue;
+        const clIcon* l = gScene.GetIcon(leader);
+        const clIcon* m = gScene.GetIcon(u);
+        const int32_t d = std::abs(TileX(l) - TileX(m)) + std::abs(TileY(l) - TileY(m));
+        if (person == kAshley && d >= 1 && d <= 3) {
+          Cast(u, leader);
+        } else if (d == 1) {
+          Strike(u, leader);
+        } else {
+          continue;
+        }
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(LogLines(), std::vector<std::string>{});
+      }
+      if (gScene.GetMapNumber() != 1) break;
+      // Whoever could not strike ends the phase.
+      if (OwnUnitsToAct() > 0) EndTurn();
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(ClickUntil(
+          [phase] { return (gScene.GetPhase() > phase && OwnTurnIdle()) || gScene.GetMapNumber() != 1; }, 6000));
+    }
+    ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after eight turns";
+  }
+
+  // Won: the leader's words, the choice over his goblins (its first row,
+  // they go), 米亞 joins, the ring; the home town's square without the
+  // opening.
+  void Return(const Game& g, const Snapshot& saved) {
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCity; }, 4000))
+        << "town " << gCity.GetTownNumber() << (Current() == &gTitle ? ", the title" : "");
+    EXPECT_EQ(gCity.GetTownNumber(), g.town);
+    seen_.clear();
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 400));
+    EXPECT_EQ(seen_.count(&gMessage), 0u) << "the opening talked again";
+    EXPECT_EQ(Rows(), g.rowsAfterVictory);
+
+    const Snapshot now = TakeSnapshot();
+    // Each character once: the protagonist (perhaps in a new class), 格雷, 米亞.
+    std::vector<int32_t> persons;
+    for (const Member& m : now.party) persons.push_back(m.person);
+    EXPECT_EQ(persons, (std::vector<int32_t>{g.protagonist, kGray, kMia}));
+    // Levels: none lower, and the fight raised at least one.
+    int32_t raised = 0;
+    for (size_t i = 0; i < saved.party.size() && i < now.party.size(); ++i) {
+      EXPECT_GE(now.party[i].level, saved.party[i].level) << i;
+      raised += now.party[i].level > saved.party[i].level;
+    }
+    EXPECT_GE(raised, 1);
+    // Items: what the party took in, the felled enemies' drops, 米亞's own
+    // and the ring the protagonist was given; 米亞 came with her bow, her
+    // leather armour and a herb.
+    std::multiset<int32_t> items = PartyItems(saved.party);
+    items.insert(lootItems_.begin(), lootItems_.end());
+    for (int32_t i : {kBow, kLeather, kHerb, kRing}) items.insert(i);
+    EXPECT_EQ(PartyItems(now.party), items);
+    EXPECT_NE(std::find(now.party[0].items.begin(), now.party[0].items.end(), kRing), now.party[0].items.end());
+    // Money: what was saved plus the loot (the leader's purse among it).
+    EXPECT_NE(std::find(loot_.begin(), loot_.end(), kLeaderPurse), loot_.end()) << "the leader fell";
+    int32_t loot = 0;
+    for (int32_t m : loot_) loot += m;
+    EXPECT_EQ(now.money, saved.money + loot);
+    std::set<std::string> flags = saved.flags;
+    flags.insert({"第一戰勝利", "米亞加入"});
+    EXPECT_EQ(now.flags, flags);
+    EXPECT_EQ(Current(), &gCityOption);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+
+  // "去黑石城": the road (map 2, which talks and plays its computer sides by
+  // itself) leads straight on to the gate (map 3) and town 8; its greeting,
+  // the ending, the closing words and the quit.
+  void RoadAndEnding(const Snapshot& expected) {
+    ChooseRow("去黑石城");
+    ASSERT_TRUE(ClickUntil([] { return gCity.GetTownNumber() == 8 && Current() == &gMessage; }, 2000));
+    EXPECT_EQ(maps_, (std::set<int32_t>{1, 2, 3})) << "map 1, the road and the gate";
+    Stage("black stone city", expected, &gMessage);
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gEnding; }, 400));
+    // The ending takes no input: its frames are what it needs.
+    ASSERT_TRUE(RunUntil([] { return Current() != &gEnding; }, 7000));
+    Stage("ending", expected, &gCity);
+    ASSERT_TRUE(ClickUntil([] { return gEngine.GetQuitRequest() != 0; }, 600));
+    EXPECT_EQ(gCity.GetTownNumber(), 8);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+
+  void Whole(const Game& g) {
+    Open(BesideTheLeader(g.protagonist));
+    ASSERT_FALSE(HasFatalFailure());
+    TitleAndNewGame(g);
+    ASSERT_FALSE(HasFatalFailure());
+    Opening(g);
+    ASSERT_FALSE(HasFatalFailure());
+    Square(g);
+    ASSERT_FALSE(HasFatalFailure());
+    Purchase();
+    ASSERT_FALSE(HasFatalFailure());
+    Save(0);
+    ASSERT_FALSE(HasFatalFailure());
+    const Snapshot saved = TakeSnapshot();
+    FightMap1ToVictory(g);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(seen_.count(&gCombat), 1u);
+    EXPECT_EQ(seen_.count(&gLevelUp), 1u);
+    Return(g, saved);
+    ASSERT_FALSE(HasFatalFailure());
+    // The state after the victory into slot 2; slot 1 gives back the state
+    // before the battle (its square without the road), slot 2 the later one.
+    Save(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const Snapshot won = TakeSnapshot();
+    Load(0, saved, g.town);
+    EXPECT_EQ(Row("去黑石城"), -1);
+    Load(1, won, g.town);
+    ASSERT_FALSE(HasFatalFailure());
+    RoadAndEnding(won);
+    RecordProperty("frames", frames_);
+  }
+};
+
+TEST_F(WholeGamePlaythrough, FirstProtagonist) { Whole(kFirst); }
+
+TEST_F(WholeGamePlaythrough, SecondProtagonist) { Whole(kSecond); }
+
+// Map 1 lost: 卡爾 starts beside the goblins' leader and his goblins (the
+// map's own start tile of the leader, the protagonist's slot moved to (19, 5)),
+// the own phase is ended from the system menu each turn until he falls; his
+// last words, the defeat, the title again.
+TEST_F(WholeGamePlaythrough, DefeatReturnsToTitle) {
+  Open({{kSlotKarl, {19, 5}}});
+  ASSERT_FALSE(HasFatalFailure());
+  TitleAndNewGame(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  Opening(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  ChooseRow("出發");
+  ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+  ASSERT_EQ(gScene.GetMapNumber(), 1);
+  const int32_t karl = UnitOf(kKarl, 1);
+  ASSERT_GE(karl, 0);
+  for (int turn = 0; turn < 8 && gScene.GetMapNumber() == 1; ++turn) {
+    // The system menu's end of turn clears the log: it is read first.
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+    const int32_t phase = gScene.GetPhase();
+    EndTurn();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickUntil(
+        [phase] { return (gScene.GetPhase() > phase && OwnTurnIdle()) || gScene.GetMapNumber() != 1; }, 6000));
+  }
+  ASSERT_NE(gScene.GetMapNumber(), 1) << "卡爾 still standing after eight turns";
+  EXPECT_EQ(seen_.count(&gCombat), 1u);
+  // His last words, the defeat movie clicked away, the title.
+  ASSERT_TRUE(ClickUntil([] { return Current() == &gTitle; }, 2000));
+  EXPECT_LT(gScene.GetMapNumber(), 0);
+  EXPECT_EQ(gTitle.GetCursor(), 0);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  RecordProperty("frames", frames_);
+}
+
+}  // namespace
+}  // namespace wg
