@@ -218,7 +218,8 @@ const std::vector<std::string> kTown08Texts = {
 };
 
 // Town 8: the movie of the gates, the greeting (the merchant's key opens the
-// side gate), the ending, a closing word and the quit.
+// side gate), the ending, a closing word and the quit. The quit takes the
+// window down at the next frame; until then the script waits on its last line.
 const char* const kTown08 = R"(
 scene 0
  movie Gate
@@ -232,6 +233,8 @@ scene 0
  ending
  say 1
  quit
+end:
+ goto end
 )";
 
 // Map 2, the road. Messages: 0 and 1 the conditions, 2-8 the watch from the
