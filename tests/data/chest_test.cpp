@@ -98,7 +98,7 @@ TEST_F(ChestTest, FlagNameChecks) {
     std::string log;
     bool opened;
   };
-  const std::vector<Case> cases = {
+  const Case cases[] = {
       {"defined", {.flag = "寶箱一"}, true, "", false},
       {"defined and set", {.flag = "開始"}, true, "", true},
       {"無 always reads as set", {.flag = "無"}, true, "", true},
