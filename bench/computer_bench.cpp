@@ -1,6 +1,8 @@
 // The computer's decision for one unit. BM_ComputerDecision/<profile> runs
 // one DecideUnit of a mode-2 enemy per iteration on a 64 x 64 map of mixed
-// entry costs with 60 units (two fronts, leaders, aura carriers); the
+// entry costs with 60 units (two fronts, leaders, aura carriers), and
+// BM_ComputerDecision/<profile>/120x40:<units> on a 120 x 40 map with 120 or
+// 254 units, both armies within 32 rows; the
 // profiles give the unit different reach: melee (movement 6, reach 1),
 // archer (5, reach 2-3), caster (5, six skills and two items), heavy (8,
 // eight skills of reach up to 5 and radius up to 2, four items), approach
@@ -55,8 +57,8 @@
 
 namespace {
 
-void Decide(benchmark::State& state, fx::DecisionProfile p, bool plain) {
-  const int32_t unit = fx::BuildDecisionWorld(p);
+void Decide(benchmark::State& state, fx::DecisionProfile p, bool plain, fx::DecisionMap m = {}) {
+  const int32_t unit = fx::BuildDecisionWorld(p, m);
   SetChoicePlainWork(plain);
   auto once = [&] {
     SeedRandom(11);
@@ -86,14 +88,19 @@ void Register() {
   using P = fx::DecisionProfile;
   const std::pair<const char*, P> profiles[] = {
       {"melee", P::kMelee}, {"archer", P::kArcher}, {"caster", P::kCaster}, {"heavy", P::kHeavy}, {"approach", P::kApproach}};
-  for (const auto& [name, p] : profiles) {
-    const P profile = p;
-    benchmark::RegisterBenchmark((std::string("BM_ComputerDecision/") + name).c_str(),
-                                 [profile](benchmark::State& s) { Decide(s, profile, false); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("BM_ComputerDecisionPlain/") + name).c_str(),
-                                 [profile](benchmark::State& s) { Decide(s, profile, true); })
-        ->Unit(benchmark::kMillisecond);
+  const std::pair<const char*, fx::DecisionMap> maps[] = {
+      {"", fx::DecisionMap{}}, {"/120x40:120", fx::kWideMap120}, {"/120x40:254", fx::kWideMap254}};
+  for (const auto& [suffix, m] : maps) {
+    for (const auto& [name, p] : profiles) {
+      const P profile = p;
+      const fx::DecisionMap map = m;
+      benchmark::RegisterBenchmark((std::string("BM_ComputerDecision/") + name + suffix).c_str(),
+                                   [profile, map](benchmark::State& s) { Decide(s, profile, false, map); })
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((std::string("BM_ComputerDecisionPlain/") + name + suffix).c_str(),
+                                   [profile, map](benchmark::State& s) { Decide(s, profile, true, map); })
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::RegisterBenchmark("BM_ComputerDecisionExtreme", [](benchmark::State& s) { Decide(s, fx::DecisionProfile::kExtreme, false); })
       ->Unit(benchmark::kMillisecond);

@@ -24,7 +24,7 @@ void LoadTables() {
   ItemData.LoadFrom(fx::TableFile(items));
   std::vector<fx::Bytes> props;
   for (int i = 0; i < 6; ++i)
-    props.push_back(fx::PropertyRecord({.name = "p" + std::to_string(i), .attack = 105, .defence = 110,
+    props.push_back(fx::PropertyRecord({.name = std::string("p").append(std::to_string(i)), .attack = 105, .defence = 110,
                                         .hitEvasion = 8, .flags = {static_cast<int8_t>(i), 12, -1}}));
   gProperty.LoadFrom(fx::TableFile(props));
   gClassData.LoadFrom(fx::TableFile({fx::ClassRecord({.name = "職", .critical = 5})}));

@@ -70,7 +70,9 @@ World Build() {
     for (int32_t x = 0; x < kSide; ++x) {
       const char letter = cell(x, y);
       const int terrain = (x * 7 + y * 3) % 4;
-      rows[y] += (x ? " " : "") + std::to_string(terrain) + (letter ? std::string(1, letter) : std::string());
+      if (x != 0) rows[y] += ' ';
+      rows[y] += static_cast<char>('0' + terrain);
+      if (letter != 0) rows[y] += letter;
     }
   }
   fx::BattleUnit a = fx::BattleUnit();

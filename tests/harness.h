@@ -70,7 +70,9 @@ class RecordingProcess : public clProcess {
 
  private:
   static std::string Xyf(int32_t x, int32_t y, int32_t f) {
-    return "(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(f) + ")";
+    std::string s = "(";
+    s.append(std::to_string(x)).append(",").append(std::to_string(y)).append(",").append(std::to_string(f)).append(")");
+    return s;
   }
   void Note(const std::string& call) {
     if (journal_ != nullptr) journal_->push_back(name_ + "." + call);

@@ -16,11 +16,13 @@ namespace {
 constexpr int32_t kNoOpponent = 10000;
 constexpr int32_t kMaxCollected = 80;
 constexpr int32_t kLeaderReach = 4;   // distance below which a leader supports
-constexpr int32_t kAuraReach = 3;     // distance within which an aura works
+constexpr int32_t kAuraReach = kSupportAuraReach;  // distance within which an aura works
 
 // The aura carriers the support refresh reads, when a caller gave them.
 const int32_t* gSupportCarriers = nullptr;
 int32_t gSupportCarrierCount = 0;
+// The carriers' reach counted per tile, when a caller gave it.
+SupportAuras gSupportAuras;
 
 int32_t Attr(const clIcon& icon, int32_t no) { return icon.GetCharData()->GetData(no); }
 bool IsPresent(const clIcon& icon) { return Attr(icon, attr::kPresent) != 0; }
@@ -36,6 +38,8 @@ void SetSupportCarriers(const int32_t* units, int32_t count) {
   gSupportCarriers = units;
   gSupportCarrierCount = count;
 }
+
+void SetSupportAuras(const SupportAuras& auras) { gSupportAuras = auras; }
 
 bool clScene::AreOpponents(int32_t a, int32_t b) const {
   const int32_t count = GetIconCount();
@@ -181,7 +185,19 @@ void clScene::SetSupportBonus(int32_t n) {
   const clIcon& u = *icons_[n];
   // One scan answers both aura flags (the same answers as CountSupport).
   bool flag10 = false, flag11 = false;
-  const int32_t scan = gSupportCarriers != nullptr ? gSupportCarrierCount : GetIconCount();
+  int32_t scan = gSupportCarriers != nullptr ? gSupportCarrierCount : GetIconCount();
+  const int32_t x = TileX(u), y = TileY(u);
+  if (gSupportAuras.counts != nullptr && x >= 0 && x < gSupportAuras.columns && y >= 0 && y < gSupportAuras.rows) {
+    // Only a present unit of a side has opponents; it reads the other side's counts.
+    scan = 0;
+    const int32_t camp = IsPresent(u) ? Attr(u, attr::kCamp) : 0;
+    if (camp >= 1 && camp <= 3) {
+      const uint16_t* at = gSupportAuras.counts + (static_cast<size_t>(y) * static_cast<size_t>(gSupportAuras.columns) + static_cast<size_t>(x)) * 4 +
+                           (camp == 3 ? 2 : 0);
+      flag10 = at[0] != 0;
+      flag11 = at[1] != 0;
+    }
+  }
   for (int32_t k = 0; k < scan && !(flag10 && flag11); ++k) {
     const int32_t j = gSupportCarriers != nullptr ? gSupportCarriers[k] : k;
     if (j < 0 || j >= GetIconCount()) continue;

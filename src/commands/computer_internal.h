@@ -17,6 +17,8 @@ struct Scratch {
   std::array<int16_t, 10000> tileUnit{};
   // Units holding an aura (property flag codes 10 and 11), in index order.
   std::array<int32_t, 256> carriers{};
+  // Per tile, the aura carriers of each side in reach (battle/support.h).
+  std::array<uint16_t, 4 * 10000> auras{};
   std::array<int8_t, 4096> cellX{};
   std::array<int8_t, 4096> cellY{};
   RangeData aim;
@@ -45,8 +47,9 @@ int32_t Search(RangeData& range);
 
 // The units an action of the actor aimed at (aimX, aimY) hits, written into
 // range.path and range.pathLength as the battle scene's collection does.
-// Outside the plain work, the scene's support refresh reads only the aura
-// carriers while one lives, and the collection reads the tile table.
+// Outside the plain work, while one lives the scene's support refresh reads
+// the per-tile counts of the aura carriers in reach (the carriers alone for a
+// unit off the map), and the collection reads the tile table.
 class Targets {
  public:
   explicit Targets(int32_t actor);
@@ -62,10 +65,20 @@ class Targets {
   int32_t UnitAt(int32_t x, int32_t y) const;
   void Refresh(int32_t x, int32_t y);
   bool Keep(int32_t kind, int32_t u) const;
+  // Adds delta to the aura counts around tile (x, y) for a carrier of the
+  // counters at offset side (0 or 2) with the flags given.
+  void Reach(int32_t x, int32_t y, int32_t side, bool has10, bool has11, int32_t delta);
 
   int32_t actor_;
   bool fast_;
   int32_t columns_ = 0, rows_ = 0;
+  // The aura counts are kept (no carrier off the map).
+  bool auras_ = false;
+  // The actor's own aura: counter offset, -1 when it carries none.
+  int32_t actorSide_ = -1;
+  bool actor10_ = false, actor11_ = false;
+  // Some tile of the map has a terrain type the searches report.
+  bool oddTerrain_ = false;
 };
 
 }  // namespace choice

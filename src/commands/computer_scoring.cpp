@@ -41,15 +41,49 @@ Targets::Targets(int32_t actor) : actor_(actor), fast_(!IsChoicePlainWork()) {
     const int32_t x = icon.GetX() / gSettings.tileWidth, y = icon.GetY() / gSettings.tileHeight;
     if (x >= 0 && x < columns_ && y >= 0 && y < rows_) s.tileUnit[static_cast<size_t>(y * columns_ + x)] = static_cast<int16_t>(i);
   }
+  auras_ = true;
+  std::fill_n(s.auras.begin(), 4 * columns_ * rows_, uint16_t{0});
   for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
-    const clCharData& c = *gScene.GetIcon(i)->GetCharData();
-    if (c.HasStateFlag(10) || c.HasStateFlag(11)) s.carriers[static_cast<size_t>(carriers++)] = i;
+    const clIcon& icon = *gScene.GetIcon(i);
+    const clCharData& c = *icon.GetCharData();
+    const bool has10 = c.HasStateFlag(10), has11 = c.HasStateFlag(11);
+    if (!has10 && !has11) continue;
+    s.carriers[static_cast<size_t>(carriers++)] = i;
+    // Only a present carrier of a side is anybody's opponent.
+    const int32_t camp = c.GetData(attr::kPresent) != 0 ? c.GetData(attr::kCamp) : 0;
+    if (camp < 1 || camp > 3) continue;
+    const int32_t side = camp == 3 ? 0 : 2;
+    const int32_t x = icon.GetX() / gSettings.tileWidth, y = icon.GetY() / gSettings.tileHeight;
+    if (x < 0 || x >= columns_ || y < 0 || y >= rows_) auras_ = false;
+    if (i == actor_) actorSide_ = side, actor10_ = has10, actor11_ = has11;
+    Reach(x, y, side, has10, has11, 1);
   }
   SetSupportCarriers(s.carriers.data(), carriers);
+  if (auras_) SetSupportAuras(SupportAuras{s.auras.data(), columns_, rows_});
+  for (int32_t y = 0; y < rows_ && !oddTerrain_; ++y)
+    for (int32_t x = 0; x < columns_ && !oddTerrain_; ++x)
+      oddTerrain_ = gScene.GetLayerData(0, x, y) >= static_cast<uint32_t>(kRangeTerrainTypes);
 }
 
 Targets::~Targets() {
-  if (fast_) SetSupportCarriers(nullptr, 0);
+  if (!fast_) return;
+  SetSupportCarriers(nullptr, 0);
+  SetSupportAuras(SupportAuras{});
+}
+
+void Targets::Reach(int32_t x, int32_t y, int32_t side, bool has10, bool has11, int32_t delta) {
+  uint16_t* counts = Work().auras.data();
+  for (int32_t dy = -kSupportAuraReach; dy <= kSupportAuraReach; ++dy) {
+    const int32_t ty = y + dy;
+    if (ty < 0 || ty >= rows_) continue;
+    const int32_t span = kSupportAuraReach - std::abs(dy);
+    for (int32_t tx = std::max(0, x - span); tx <= std::min(columns_ - 1, x + span); ++tx) {
+      uint16_t* at = counts + (static_cast<size_t>(ty) * static_cast<size_t>(columns_) + static_cast<size_t>(tx)) * 4 +
+                     static_cast<size_t>(side);
+      if (has10) at[0] = static_cast<uint16_t>(at[0] + delta);
+      if (has11) at[1] = static_cast<uint16_t>(at[1] + delta);
+    }
+  }
 }
 
 void Targets::Refresh(int32_t x, int32_t y) {
@@ -69,8 +103,18 @@ void Targets::Refresh(int32_t x, int32_t y) {
 void Targets::ActorMoved(int32_t fromX, int32_t fromY) {
   if (!fast_) return;
   const clIcon& icon = *gScene.GetIcon(actor_);
+  const int32_t x = icon.GetX() / gSettings.tileWidth, y = icon.GetY() / gSettings.tileHeight;
   Refresh(fromX, fromY);
-  Refresh(icon.GetX() / gSettings.tileWidth, icon.GetY() / gSettings.tileHeight);
+  Refresh(x, y);
+  if (!auras_ || actorSide_ < 0) return;
+  if (x < 0 || x >= columns_ || y < 0 || y >= rows_) {
+    // The carrier left the map: the refresh scans again.
+    auras_ = false;
+    SetSupportAuras(SupportAuras{});
+    return;
+  }
+  Reach(fromX, fromY, actorSide_, actor10_, actor11_, -1);
+  Reach(x, y, actorSide_, actor10_, actor11_, 1);
 }
 
 int32_t Targets::UnitAt(int32_t x, int32_t y) const {
@@ -119,15 +163,16 @@ int32_t Targets::Collect(int32_t aimX, int32_t aimY, RangeData& range) {
                  std::any_of(range.entryCost.begin(), range.entryCost.end(), [](uint8_t c) { return c != 1; });
     // Every aim comes from the range's own cells, so the aim is always within reach.
     // The search also looks at the ring just outside the radius (a step it
-    // cannot afford), and reports a terrain type above 15 at every look.
+    // cannot afford), and reports a terrain type above 15 at every look; on a
+    // map without such a tile only the units in the area are looked for.
     bool any = false;
-    const int32_t tried = b + 1;
-    for (int32_t dy = -tried; dy <= tried && !plain; ++dy) {
+    const int32_t tried = oddTerrain_ ? b + 1 : b;
+    for (int32_t dy = -tried; dy <= tried && !plain && (oddTerrain_ || !any); ++dy) {
       const int32_t y = aimY + dy;
       if (y < 0 || y >= rows_) continue;
       const int32_t span = tried - std::abs(dy);
       for (int32_t x = std::max(0, aimX - span); x <= std::min(columns_ - 1, aimX + span); ++x) {
-        if (gScene.GetLayerData(0, x, y) >= static_cast<uint32_t>(kRangeTerrainTypes)) {
+        if (oddTerrain_ && gScene.GetLayerData(0, x, y) >= static_cast<uint32_t>(kRangeTerrainTypes)) {
           plain = true;
           break;
         }
@@ -188,6 +233,9 @@ bool clComputerTurn::ScoreUsable(bool items) {
   int32_t bestPos = -1, bestCX = 0, bestCY = 0, bestTX = 0, bestTY = 0;
   choice::Targets targets(unit_);
   RangeData& ar = s.aim;
+  const bool plain = IsChoicePlainWork();
+  // The actor's nearest opponent from the tile it stands on, -1 not yet known.
+  int32_t nearest = -1;
 
   // One aim of candidate k (a learned-skill position or a bag slot) from (cx, cy).
   auto evaluate = [&](int32_t k, int32_t id, int32_t cx, int32_t cy, int32_t aimX, int32_t aimY) {
@@ -260,7 +308,11 @@ bool clComputerTurn::ScoreUsable(bool items) {
     }
     score += bonus;
     if (!items && !useful) score -= 15;
-    if (healing) value += gScene.NearestOpponentDistance(unit_);
+    if (healing) {
+      // The distance depends on the tile stood on alone: one scan a tile.
+      if (plain || nearest < 0) nearest = gScene.NearestOpponentDistance(unit_);
+      value += nearest;
+    }
     if (!items && SkillData.GetData(id, skillcmd::kCostKind) == 0) value -= SkillData.GetData(id, skillcmd::kCost);
     if (score > bestScore || (score == bestScore && value > bestValue)) {
       bestScore = score;
@@ -282,6 +334,7 @@ bool clComputerTurn::ScoreUsable(bool items) {
     const int32_t fromX = icon->GetX() / tw, fromY = icon->GetY() / th;
     icon->SetPos(cx * tw, cy * th);
     targets.ActorMoved(fromX, fromY);
+    nearest = -1;
     for (int32_t k = 0; k < candidates; ++k) {
       if (items ? !icon->CanUseItem(k, moved) : !actor.CanUseSkill(k, moved)) continue;
       const int32_t id = items ? icon->GetItem(k) : actor.GetSkill(k);

@@ -1,8 +1,10 @@
 // Side relations, target collection, counterattacks and support.
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 #include "battle/range.h"
+#include "battle/support.h"
 #include "battle/battle_test_support.h"
 
 namespace {
@@ -319,6 +321,54 @@ TEST_F(SupportTest, LeaderBelowFourTilesAndOpposingAurasWithinThree) {
   EXPECT_EQ(Char(0).GetData(attr::kFoeFlag11Near), 1);  // g is 3 tiles away
   EXPECT_EQ(Char(2).GetData(attr::kLeaderNear), 0);     // 4 tiles away
   EXPECT_TRUE(gScene.CountSupport(4, 10));  // w, 3 tiles from g, is g's opponent
+}
+
+// With the auras counted per tile, a unit's refresh reads its own tile: the
+// same answers as the scan, and a count with no carrier behind it counts too.
+TEST_F(SupportTest, CountedAurasAreReadFromTheUnitsTile) {
+  BattleUnit u = bt::Unit('u', 1), w = bt::Unit('w', 1), g = bt::Unit('g', 3), f = bt::Unit('f', 3);
+  w.properties = {10};
+  g.properties = {11};
+  f.properties = {10};
+  fx::PlaceBattleWorld({"0 0 u 0 0 0",
+                        "0 w 0 0 0 0",
+                        "0 0 0 0 0 0",
+                        "0 0 g f 0 0"},
+                       {u, w, g, f});
+  constexpr int32_t kColumns = 6, kRows = 4;
+  std::array<uint16_t, 4 * kColumns * kRows> counts{};
+  // Counters of a tile: enemies' flag 10, flag 11, own side's flag 10, flag 11.
+  auto reach = [&](int32_t x, int32_t y, size_t counter) {
+    for (int32_t ty = 0; ty < kRows; ++ty)
+      for (int32_t tx = 0; tx < kColumns; ++tx)
+        if (std::abs(tx - x) + std::abs(ty - y) <= 3) ++counts[static_cast<size_t>((ty * kColumns + tx) * 4) + counter];
+  };
+  reach(2, 3, 1);  // g
+  reach(3, 3, 0);  // f
+  reach(1, 1, 2);  // w
+  SetSupportAuras(SupportAuras{counts.data(), kColumns, kRows});
+  struct Case {
+    int32_t unit, flag10, flag11;
+  };
+  const Case cases[] = {
+      {0, 0, 1},  // u: g 3 tiles away, f 4
+      {1, 0, 1},  // w: g 3 tiles away, f 4; its own aura is a friend's
+      {2, 1, 0},  // g: w 3 tiles away
+      {3, 0, 0},  // f: w 4 tiles away
+  };
+  for (const Case& c : cases) {
+    Char(c.unit).SetData(attr::kFoeFlag10Near, 1 - c.flag10);
+    Char(c.unit).SetData(attr::kFoeFlag11Near, 1 - c.flag11);
+    gScene.SetSupportBonus(c.unit);
+    EXPECT_EQ(Char(c.unit).GetData(attr::kFoeFlag10Near), c.flag10) << c.unit;
+    EXPECT_EQ(Char(c.unit).GetData(attr::kFoeFlag11Near), c.flag11) << c.unit;
+  }
+  counts[static_cast<size_t>((0 * kColumns + 2) * 4)] = 1;  // an enemies' flag 10 on u's tile
+  gScene.SetSupportBonus(0);
+  EXPECT_EQ(Char(0).GetData(attr::kFoeFlag10Near), 1);
+  SetSupportAuras(SupportAuras{});
+  gScene.SetSupportBonus(0);
+  EXPECT_EQ(Char(0).GetData(attr::kFoeFlag10Near), 0);
 }
 
 }  // namespace

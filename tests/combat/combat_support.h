@@ -146,7 +146,7 @@ class SceneWorld : public CombatWorld {
     s.macros = macros;
     for (size_t k = 0; k < layers.size(); ++k) {
       const SceneLayer& l = layers[k];
-      const std::string name = "L" + std::to_string(k);
+      const std::string name = std::string("L").append(std::to_string(k));
       s.files.push_back({name + "?", l.plural});
       const CombatRecord& r = gCombat.GetRecord();
       const int32_t copies = l.plural ? r.targetCount : 1;
@@ -195,7 +195,10 @@ struct LaunchLog {
   ~LaunchLog() { gCombat.SetLaunchObserver(nullptr, nullptr); }
   static void Note(void* self, int32_t, int32_t code, const int32_t* p, int32_t n) {
     std::string s = std::to_string(code) + "(";
-    for (int32_t i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(p[i]);
+    for (int32_t i = 0; i < n; ++i) {
+      if (i != 0) s += ',';
+      s += std::to_string(p[i]);
+    }
     static_cast<LaunchLog*>(self)->launched.push_back(s + ")");
   }
   std::string Take() {

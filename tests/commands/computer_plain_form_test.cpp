@@ -51,7 +51,7 @@ TEST(ComputerChoiceMatchesPlainForm, RandomWorlds) {
         for (const auto& s : {fast, plain}) {
           lines += "\n--";
           for (const auto& [name, v] : s.fields)
-            if (name.rfind("log line", 0) == 0 && !v.empty()) lines += "\n" + std::string(v.begin(), v.end());
+            if (name.rfind("log line", 0) == 0 && !v.empty()) lines.append("\n").append(v.begin(), v.end());
         }
         ADD_FAILURE() << "seed " << seed << " unit " << u << ": " << diff << lines;
         return;
@@ -65,15 +65,18 @@ TEST(ComputerChoiceMatchesPlainForm, RandomWorlds) {
   qt::ResetAllForTests();
 }
 
-// One decision in each benchmark world, made both ways.
+// One decision in each benchmark world, on each of its maps, made both ways.
 TEST(ComputerChoiceMatchesPlainForm, BenchmarkWorlds) {
   using P = fx::DecisionProfile;
+  for (const fx::DecisionMap m : {fx::DecisionMap{}, fx::kWideMap120, fx::kWideMap254})
   for (const P p : {P::kMelee, P::kArcher, P::kCaster, P::kHeavy, P::kApproach, P::kExtreme}) {
-    SCOPED_TRACE(static_cast<int>(p));
+    SCOPED_TRACE(std::to_string(m.columns) + "x" + std::to_string(m.rows) + " with " + std::to_string(m.units) +
+                 " units, profile " + std::to_string(static_cast<int>(p)));
     cpt::DecisionSnapshot both[2];
     for (const bool plain : {false, true}) {
       qt::ResetAllForTests();
-      const int32_t u = fx::BuildDecisionWorld(p);
+      const int32_t u = fx::BuildDecisionWorld(p, m);
+      ASSERT_EQ(gScene.GetIconCount(), m.units);
       SetChoicePlainWork(plain);
       SeedRandom(11);
       ClearLog();

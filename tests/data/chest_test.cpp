@@ -93,23 +93,27 @@ TEST_F(ChestTest, SetupPlacesTheChestAndBindsItsPicture) {
 TEST_F(ChestTest, FlagNameChecks) {
   struct Case {
     const char* name;
-    fx::ChestSpec spec;
+    const char* flag;
+    bool terminate;
     bool ok;
-    std::string log;
+    const char* log;
     bool opened;
   };
-  const std::vector<Case> cases = {
-      {"defined", {.flag = "寶箱一"}, true, "", false},
-      {"defined and set", {.flag = "開始"}, true, "", true},
-      {"無 always reads as set", {.flag = "無"}, true, "", true},
-      {"NONE always reads as set", {.flag = "NONE"}, true, "", true},
-      {"undefined", {.flag = "不存在"}, false, "寶箱旗標名稱錯誤: 不存在", false},
-      {"too long", {.flag = "ABCDEFGHIJKLMNOP", .terminate = false}, false, "寶箱的旗標名稱過長", false},
+  const Case cases[] = {
+      {"defined", "寶箱一", true, true, "", false},
+      {"defined and set", "開始", true, true, "", true},
+      {"無 always reads as set", "無", true, true, "", true},
+      {"NONE always reads as set", "NONE", true, true, "", true},
+      {"undefined", "不存在", true, false, "寶箱旗標名稱錯誤: 不存在", false},
+      {"too long", "ABCDEFGHIJKLMNOP", false, false, "寶箱的旗標名稱過長", false},
   };
   for (const auto& c : cases) {
     ClearLog();
+    fx::ChestSpec spec;
+    spec.flag = c.flag;
+    spec.terminate = c.terminate;
     clChest chest;
-    EXPECT_EQ(chest.Setup(0, 0, nullptr, nullptr, Record(c.spec)), c.ok) << c.name;
+    EXPECT_EQ(chest.Setup(0, 0, nullptr, nullptr, Record(spec)), c.ok) << c.name;
     EXPECT_EQ(GetLogLine(0), c.log) << c.name;
     if (c.ok) {
       EXPECT_EQ(chest.IsOpened(), c.opened) << c.name;

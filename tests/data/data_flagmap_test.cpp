@@ -19,7 +19,7 @@ using FlagMapTest = dt::TablesTest;
 
 TEST_F(FlagMapTest, FlagNumbersMapToBitsLowestFirst) {
   std::vector<fx::FlagSpec> specs;
-  for (int i = 0; i < 20; ++i) specs.push_back({"f" + std::to_string(i), 0, 0});
+  for (int i = 0; i < 20; ++i) specs.push_back({std::string("f").append(std::to_string(i)), 0, 0});
   ASSERT_TRUE(gFlagMap.LoadFrom(Flags(specs)));
   gFlagMap.SetFlag("f8", true);
   gFlagMap.SetFlag("f13", true);
@@ -68,7 +68,7 @@ TEST_F(FlagMapTest, InitialValuesAndTheKeepByte) {
 
 TEST_F(FlagMapTest, ATableBeyond512FlagsKnowsTheNamesOnly) {
   std::vector<fx::FlagSpec> specs;
-  for (int i = 0; i < 600; ++i) specs.push_back({"f" + std::to_string(i), 1, 0});
+  for (int i = 0; i < 600; ++i) specs.push_back({std::string("f").append(std::to_string(i)), 1, 0});
   ASSERT_TRUE(gFlagMap.LoadFrom(Flags(specs)));
   EXPECT_EQ(gFlagMap.GetCount(), 600);
   EXPECT_TRUE(gFlagMap.IsDefined("f550"));

@@ -69,7 +69,7 @@ TEST_F(MessageTextTest, FilesBecomeMessagesOfTokens) {
   const std::string odd = "x" + fx::RepeatChar("\xA4\x40", 150);
   std::string many256 = fx::NumberedTokens(256), many257 = fx::NumberedTokens(257);
   std::vector<std::string> tokens256;
-  for (int i = 0; i < 256; ++i) tokens256.push_back("t" + std::to_string(i));
+  for (int i = 0; i < 256; ++i) tokens256.push_back(std::string("t").append(std::to_string(i)));
   const std::vector<TextLoadCase> cases = {
       {"tail dropped", "a b EN c EN d", true, {{"a", "b"}, {"c"}}, {}},
       {"last EN without line end", "a EN\nb EN", true, {{"a"}, {"b"}}, {}},

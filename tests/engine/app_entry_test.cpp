@@ -198,7 +198,7 @@ TEST_P(ProgramDirectory, TakenFromTheCommandLine) {
   EXPECT_EQ(ProgramDirFromCommandLine(GetParam().commandLine), GetParam().dir);
 }
 
-const std::string kLongDir = "/" + std::string(300, 'd') + "/" + std::string(200, 'e');
+const std::string kLongDir = std::string("/").append(300, 'd').append("/").append(200, 'e');
 
 INSTANTIATE_TEST_SUITE_P(
     AppEntry, ProgramDirectory,

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"Big5Exactly98", Times("無", 49), Times("無", 49)},
                       CutCase{"Big5Pair98PlusTwo", Times("無", 49) + "xy", Times("無", 49) + "x"},
                       CutCase{"Big5PairAcross99", Times("無", 50), Times("無", 49)},
-                      CutCase{"OddStartThenPairs", "a" + Times("無", 50), "a" + Times("無", 49)},
+                      CutCase{"OddStartThenPairs", std::string("a").append(Times("無", 50)), std::string("a").append(Times("無", 49))},
                       CutCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 

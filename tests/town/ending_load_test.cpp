@@ -83,8 +83,8 @@ TEST(EndingLines, LongTokensCutAt60BytesOnACharacterBoundary) {
       {"exactly 60", std::string(60, 'b'), std::string(60, 'b')},
       {"double-byte", big5, big5.substr(0, 60)},
       // One byte before the characters: the 30th would end at byte 61.
-      {"double-byte shifted", "x" + big5, "x" + big5.substr(0, 58)},
-      {"low lead bytes shifted", "x" + low, "x" + low.substr(0, 58)},
+      {"double-byte shifted", std::string("x").append(big5), std::string("x").append(big5, 0, 58)},
+      {"low lead bytes shifted", std::string("x").append(low), std::string("x").append(low, 0, 58)},
       // A lead byte at byte 60 with its trail past the room is dropped.
       {"lead at the edge", std::string(59, 'c') + "\xA4\xA4", std::string(59, 'c')},
   };
