@@ -488,7 +488,8 @@ TEST(MovieModule, NarrowAndOddSizedPicturesDecodeWhole) {
 TEST(MovieModule, AFrameCutShortEndsTheMovie) {
   // Two frames declared by their markers; the second has half its bytes.
   fx::Bytes clip = fx::BuildY4m(8, 4, {235, 16});
-  clip.resize(clip.size() - 24);
+  ASSERT_GT(clip.size(), 24u);
+  clip.erase(clip.end() - 24, clip.end());
   TempFile file(clip, "cut.y4m");
   plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
   std::unique_ptr<plat::Movie> movie = library.Open(file.path, 640, 480);

@@ -52,7 +52,7 @@ class SampleOptionWindow : public ::testing::Test {
       std::string script = "scene 0\nmenu:\n option " + std::to_string(n) + "\n";
       for (int r = 0; r < n; ++r) script += " choice 選項" + std::to_string(r) + " 無\n";
       script += " goto menu\n";
-      char dat[16], txt[16];
+      char dat[24], txt[24];
       std::snprintf(dat, sizeof dat, "CITY%02d.DAT", n);
       std::snprintf(txt, sizeof txt, "CITY%02d.TXT", n);
       towns.push_back({dat, fx::AssembleTown(script)});
