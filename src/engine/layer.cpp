@@ -132,8 +132,8 @@ bool clPicLayer::Load(const PicLayerRecord& record, const int32_t* scrollX, cons
     AddLogLinef(-1, "不正確的場景SHAPE檔格式: %s\\%s", "Map", fb2.c_str());
     return fail();
   }
-  // Kept as spans of opaque pixels for drawing (each tile drawn from its
-  // data as it is when memory runs short).
+  // Kept as spans of opaque pixels for drawing, each tile as it is first
+  // drawn (drawn from its data when memory runs short).
   spans_.Prepare(tiles_, tw, th);
   // The tile map: columns and rows, and a tile number for every cell.
   LeReader mr{ByteSpan(map_)};

@@ -972,32 +972,47 @@ bool clTileSpans::Prepare(const std::vector<ByteSpan>& tiles, int32_t tileW, int
     encoded_ = tiles;
     tileW_ = tileW;
     tileH_ = tileH;
-    ready_.assign(tiles.size(), 0);
-    first_.assign(tiles.size() + 1, 0);
+    const bool fits = tileW >= 1 && tileH >= 1 && tileW <= kMaxSide && tileH <= kMaxSide;
+    ready_.assign(tiles.size(), fits ? kNotYet : kFromData);
+    first_.assign(tiles.size(), 0);
+    count_.assign(tiles.size(), 0);
     rowsAt_.assign(tiles.size(), 0);
-    if (tileW < 1 || tileH < 1 || tileW > kMaxSide || tileH > kMaxSide) return true;
-    std::vector<uint16_t> row(static_cast<size_t>(tileW));
-    size_t budget = kMaxPixels;
-    const size_t box = static_cast<size_t>(tileW) * static_cast<size_t>(tileH);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-      first_[i] = static_cast<uint32_t>(spans_.size());
-      if (box <= budget && !tiles[i].empty()) {
-        budget -= box;
-        rowsAt_[i] = static_cast<uint32_t>(covered_.size());
-        covered_.resize(covered_.size() + static_cast<size_t>(tileH), 0);
-        tilespans::PrepareOp<Span> op{row.data(), spans_, pixels_, covered_.data() + rowsAt_[i], spans_.size()};
-        WalkTile(tiles[i], tileW, tileH, row.data(), 0, op);
-        ready_[i] = 1;
-      }
-      first_[i + 1] = static_cast<uint32_t>(spans_.size());
-    }
+    if (fits) row_.assign(static_cast<size_t>(tileW), 0);
+    budget_ = kMaxPixels;
   } catch (const std::bad_alloc&) {
     const std::vector<ByteSpan> keep = std::move(encoded_);
     Clear();
     encoded_ = keep;
-    ready_.assign(encoded_.size(), 0);
+    ready_.assign(encoded_.size(), kFromData);
     return false;
   }
+  return true;
+}
+
+bool clTileSpans::PrepareTile(size_t k) const {
+  if (ready_[k] != kNotYet) return ready_[k] == kPrepared;
+  const size_t box = static_cast<size_t>(tileW_) * static_cast<size_t>(tileH_);
+  if (box > budget_ || encoded_[k].empty()) {
+    ready_[k] = kFromData;
+    return false;
+  }
+  const size_t spans0 = spans_.size(), pixels0 = pixels_.size(), covered0 = covered_.size();
+  try {
+    covered_.resize(covered0 + static_cast<size_t>(tileH_), 0);
+    tilespans::PrepareOp<Span> op{row_.data(), spans_, pixels_, covered_.data() + covered0, spans0};
+    WalkTile(encoded_[k], tileW_, tileH_, row_.data(), 0, op);
+  } catch (const std::bad_alloc&) {
+    spans_.resize(spans0);
+    pixels_.resize(pixels0);
+    covered_.resize(covered0);
+    ready_[k] = kFromData;
+    return false;
+  }
+  budget_ -= box;
+  rowsAt_[k] = static_cast<uint32_t>(covered0);
+  first_[k] = static_cast<uint32_t>(spans0);
+  count_[k] = static_cast<uint32_t>(spans_.size() - spans0);
+  ready_[k] = kPrepared;
   return true;
 }
 
@@ -1005,10 +1020,13 @@ void clTileSpans::Clear() {
   encoded_.clear();
   ready_.clear();
   first_.clear();
+  count_.clear();
   spans_.clear();
   pixels_.clear();
   rowsAt_.clear();
   covered_.clear();
+  row_.clear();
+  budget_ = 0;
   tileW_ = tileH_ = 0;
 }
 
@@ -1016,12 +1034,12 @@ void clTileSpans::Draw(int32_t i, clImage* dst, int32_t x, int32_t y, int32_t mo
   if (i < 0 || i >= GetCount()) return;
   const size_t k = static_cast<size_t>(i);
   auto plain = [&] { DrawTileRle(encoded_[k], tileW_, tileH_, dst, x, y, mode, prm); };
-  if (!ready_[k]) return plain();
+  if (!PrepareTile(k)) return plain();
   if (!dst || !dst->GetPixels() || dst->GetBytesPerPixel() != 2) return;
   const int32_t tw = tileW_, th = tileH_;
   const ptrdiff_t pitch = dst->GetWidth();
   const bool inside = Inside(dst, x, y, static_cast<int64_t>(x) + tw, static_cast<int64_t>(y) + th);
-  tilespans::Tile t{spans_.data() + first_[k], first_[k + 1] - first_[k], pixels_.data(), nullptr, pitch};
+  tilespans::Tile t{spans_.data() + first_[k], count_[k], pixels_.data(), nullptr, pitch};
   if (inside) t.origin = dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x;
   switch (mode) {
     case 0:
@@ -1044,7 +1062,7 @@ void clTileSpans::Draw(int32_t i, clImage* dst, int32_t x, int32_t y, int32_t mo
     case 2: {
       const int32_t ws = static_cast<int16_t>(prm[0]), hs = static_cast<int16_t>(prm[1]);
       if (ws < 1 || hs < 1 || !Inside(dst, x, y, static_cast<int64_t>(x) + ws, static_cast<int64_t>(y) + hs)) return;
-      return tilespans::Scaled(spans_.data() + first_[k], first_[k + 1] - first_[k], pixels_.data(), tw, th,
+      return tilespans::Scaled(spans_.data() + first_[k], count_[k], pixels_.data(), tw, th,
                                dst->GetPixels() + static_cast<ptrdiff_t>(y) * pitch + x, pitch, ws, hs);
     }
     case 3:

@@ -48,25 +48,28 @@ void DrawTileRle(ByteSpan tile, int32_t tileW, int32_t tileH, clImage* dst, int3
                  const EffectParams& params);
 }  // namespace tileref
 
-// Tiles prepared for drawing when they are loaded: each tile's opaque pixels
-// as spans of neighbouring opaque pixels per row (literal and repeated runs
-// joined), their pixels one after another. A copy skips the transparent
-// pixels without reading their runs, and the modes that mix work on whole
-// spans. Draw gives exactly the pixels DrawTileRle gives for the tile's
-// encoded data; the modes without a span form (and tiles larger than
-// kMaxSide, or past the prepared pixels' limit) are drawn from that data.
+// Tiles prepared for drawing: each tile's opaque pixels as spans of
+// neighbouring opaque pixels per row (literal and repeated runs joined), their
+// pixels one after another. A tile is prepared the first time it is drawn, so
+// loading a bank costs nothing and only the tiles that show are kept. A copy
+// skips the transparent pixels without reading their runs, and the modes that
+// mix work on whole spans. Draw gives exactly the pixels DrawTileRle gives for
+// the tile's encoded data; the modes without a span form (and tiles larger
+// than kMaxSide, past the prepared pixels' limit or met when memory runs
+// short) are drawn from that data.
 class clTileSpans {
  public:
   static constexpr int32_t kMaxSide = 256;
   static constexpr size_t kMaxPixels = size_t{1} << 24;  // of the tiles' boxes, over all the tiles
 
-  // Prepares tiles[i], each tileW x tileH, keeping the spans of their data
-  // (which must outlive this). False when memory runs short (then nothing is
-  // prepared and every tile is drawn from its data).
+  // Takes tiles[i], each tileW x tileH (their data must outlive this), to be
+  // prepared as they are drawn. False when memory runs short (then every
+  // tile is drawn from its data).
   bool Prepare(const std::vector<ByteSpan>& tiles, int32_t tileW, int32_t tileH);
   void Clear();
   int32_t GetCount() const { return static_cast<int32_t>(encoded_.size()); }
   // Draws tile i with its top-left corner at (x, y) as DrawTileRle draws it.
+  // The first draw of a tile prepares it (drawing runs on one thread).
   void Draw(int32_t i, clImage* dst, int32_t x, int32_t y, int32_t mode, const EffectParams& params) const;
 
  private:
@@ -74,13 +77,20 @@ class clTileSpans {
     uint16_t row, col, len;
     uint32_t at;  // first pixel in pixels_
   };
+  static constexpr uint8_t kNotYet = 0, kPrepared = 1, kFromData = 2;
+  // Prepares tile k unless that was done or tried; true when it has spans.
+  bool PrepareTile(size_t k) const;
   std::vector<ByteSpan> encoded_;
-  std::vector<uint8_t> ready_;     // 1 when the tile is prepared
-  std::vector<uint32_t> first_;    // first span of each tile, and one past the last
-  std::vector<Span> spans_;
-  std::vector<uint16_t> pixels_;
-  std::vector<uint32_t> rowsAt_;   // each prepared tile's first row in covered_
-  std::vector<uint16_t> covered_;  // per prepared tile and row: the pixels its runs reach
+  // What a draw has learnt of each tile, and the spans it kept.
+  mutable std::vector<uint8_t> ready_;     // kNotYet, kPrepared or kFromData
+  mutable std::vector<uint32_t> first_;    // first span of each prepared tile
+  mutable std::vector<uint32_t> count_;    // and the number of its spans
+  mutable std::vector<Span> spans_;
+  mutable std::vector<uint16_t> pixels_;
+  mutable std::vector<uint32_t> rowsAt_;   // each prepared tile's first row in covered_
+  mutable std::vector<uint16_t> covered_;  // per prepared tile and row: the pixels its runs reach
+  mutable std::vector<uint16_t> row_;      // scratch row of one tile's width
+  mutable size_t budget_ = 0;              // box pixels that may still be prepared
   int32_t tileW_ = 0, tileH_ = 0;
 };
 
