@@ -221,6 +221,18 @@ TEST(FfmpegMovie, APathIsAlwaysALocalFileName) {
 }
 
 // The whole way: a generated clip played by the engine, presented in RGB565.
+// Makes a movie library the platform's for one test, and takes it out again
+// with whatever the movie player still holds.
+struct InstalledMovies {
+  explicit InstalledMovies(plat::MovieLibrary* library) { plat::SetMedia(plat::Media{nullptr, nullptr, library}); }
+  ~InstalledMovies() {
+    gMoviePlayer.Reset();
+    plat::SetMedia({});
+  }
+  InstalledMovies(const InstalledMovies&) = delete;
+  InstalledMovies& operator=(const InstalledMovies&) = delete;
+};
+
 TEST(FfmpegMovie, PlayedByTheEngine) {
   qt::HarnessOptions options;
   options.rgb565 = true;
@@ -229,13 +241,7 @@ TEST(FfmpegMovie, PlayedByTheEngine) {
   TempFile clip(fx::BuildAvi(fx::SolidFrames({0x00FF00, 0xFF0000, 0x0000FF})));
   int64_t now = 0;
   plat::ModuleMovieLibrary library(kModule, [&now] { return now; });
-  plat::SetMedia(plat::Media{nullptr, nullptr, &library});
-  struct Restore {
-    ~Restore() {
-      gMoviePlayer.Reset();
-      plat::SetMedia({});
-    }
-  } restore;
+  const InstalledMovies installed(&library);
   qt::RecordingProcess title("title", nullptr);
   gEngine.SetProcess(&title);
   ASSERT_TRUE(gMoviePlayer.Play(clip.path, &title, true, 0));
@@ -382,13 +388,7 @@ TEST(MovieModule, TheEnginePlaysAMovieOpenedBeforeTheModuleIsIn) {
   int64_t now = 0;
   plat::ModuleMovieLibrary library(kModule, [&now] { return now; });
   library.LoadInBackground();
-  plat::SetMedia(plat::Media{nullptr, nullptr, &library});
-  struct Restore {
-    ~Restore() {
-      gMoviePlayer.Reset();
-      plat::SetMedia({});
-    }
-  } restore;
+  const InstalledMovies installed(&library);
   qt::RecordingProcess title("title", nullptr);
   gEngine.SetProcess(&title);
   ASSERT_TRUE(gMoviePlayer.Play(clip.path, &title, true, 0));
@@ -400,7 +400,7 @@ TEST(MovieModule, TheEnginePlaysAMovieOpenedBeforeTheModuleIsIn) {
   while (h.LastPresented()->At(0, 0) != 0x03E0 && frames < 60000) {
     h.RunFrames(1);
     ++frames;
-    if ((frames & 63) == 0) usleep(1000);
+    if ((frames & 7) == 0) usleep(1000);  // lets the loading thread run
   }
   ASSERT_EQ(h.LastPresented()->At(0, 0), 0x03E0);  // the first picture, green
   EXPECT_TRUE(gMoviePlayer.IsPlaying());
