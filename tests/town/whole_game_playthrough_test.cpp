@@ -350,6 +350,14 @@ class WholeGamePlaythrough : public WholeGameDriver {
   }
 };
 
+}  // namespace
+
+::testing::internal::TypeId WholeGamePlaythroughFixture() {
+  return ::testing::internal::GetTypeId<WholeGamePlaythrough>();
+}
+
+namespace {
+
 TEST_F(WholeGamePlaythrough, FirstProtagonist) { Whole(kFirst); }
 
 TEST_F(WholeGamePlaythrough, SecondProtagonist) { Whole(kSecond); }
