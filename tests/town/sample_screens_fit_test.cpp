@@ -71,10 +71,11 @@ class SampleScreensFit : public wg::WholeGameDriver {
     ASSERT_EQ(Current(), &gCity);
     ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }));
   }
-  // The square of the first protagonist with the longest party the sample
-  // can have: the knight and the archer beside him and the class-changed
-  // heroine (the longest name), every bag holding items of the longest
-  // names, the shared bag past one page, the most money.
+  // The square of the first protagonist with the biggest content the
+  // screens can meet: the knight, the archer and the class-changed heroine
+  // (艾希莉, the longest name a member carries) beside him, every bag full
+  // with items of the longest names, the shared bag past one page, money of
+  // eight digits.
   void ToFullSquare() {
     ToSquare(0);
     gCity.JoinIcon(kMia, 1, {-1, -1, -1});
@@ -340,7 +341,8 @@ TEST_F(SampleScreensFit, SquareMenu) {
 }
 
 TEST_F(SampleScreensFit, MessageWithPortrait) {
-  // The harbour's tavern: 格雷 drinks to the journey, with his portrait.
+  // The harbour's tavern (the menu's cursor stays on its second row): the
+  // heroine's word, with her portrait.
   ToSquare(1);
   ChooseRow("酒館");
   ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption && gCity.GetOptionCount() == 2; }, 40));
