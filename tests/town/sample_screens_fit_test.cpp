@@ -142,10 +142,14 @@ class SampleScreensFit : public wg::WholeGameDriver {
     Key(clKeyInput::kDown);
     ASSERT_EQ(gSave.GetCursor(), 0);
   }
-  // The cursor frames its row's texts and no other row's.
+  // The cursor frames its row's texts and no other row's, inside the list's
+  // panel (the outermost gold lines).
   static void ExpectCursorOnRow(const screen_fit::Shot& s, int32_t row) {
     const Box cursor = screen_fit::PixelsOf(s, kSlotCursor, kView);
     ASSERT_FALSE(cursor.Empty());
+    const Box panel = screen_fit::PixelsOf(s, Rgb15(29, 26, 18), kView);
+    EXPECT_TRUE(panel.x0 < cursor.x0 && panel.y0 < cursor.y0 && cursor.x1 < panel.x1 && cursor.y1 < panel.y1)
+        << "the cursor " << cursor.Str() << " inside the panel " << panel.Str();
     // Rows begin at y 60, 165, 274 and 383 of the work image.
     const int tops[4] = {60, 165, 274, 383};
     for (const screen_fit::Drawn& d : s.texts) {
