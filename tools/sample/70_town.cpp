@@ -527,9 +527,15 @@ void AddSaveWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
   constexpr int kRowTops[4] = {60, 165, 274, 383};
   const uint16_t gold = Rgb(29, 26, 18), dark = Rgb(2, 4, 12);
   if (frame == 284 || frame == 285) {
-    // The list: a panel with its heading written down the left column.
+    // The list: a panel with its heading written down the left column, and
+    // the four rows' places marked empty (a saved slot's row covers its place).
     Canvas c(592, 448, dark);
     c.Border(gold, 2);
+    for (int i = 0; i < 4; ++i) {
+      const int x = kRowLeft - 24, y = kRowTops[i] - kAbove - 16;
+      c.Border(x, y, kRowW, kRowH, Rgb(7, 9, 18), 1);
+      w.Write(c, x + kRowW / 2 - 24, y + kRowH / 2 - 12, "空白", Rgb(8, 10, 20));
+    }
     const std::string heading = frame == 284 ? "讀取進度" : "儲存進度";
     for (size_t k = 0; k + 1 < heading.size(); k += 2)
       w.Write(c, 22, 120 + 40 * static_cast<int>(k / 2), heading.substr(k, 2), gold, 1, Rgb(0, 0, 2));
