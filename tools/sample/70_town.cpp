@@ -241,6 +241,10 @@ Canvas TownPicture(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
     c.Fill(x + 15, 280 - h, 16, 16, Rgb(26, 24, 10));  // window
   }
   c.Fill(0, 380, 640, 20, Rgb(14, 12, 8));  // the road
+  if (seed == 3) {  // the harbour's lamp stands on a jetty over the water
+    c.Fill(290, 360, 52, 20, Rgb(16, 11, 6));
+    for (int x = 294; x < 342; x += 8) c.Fill(x, 360, 1, 20, Rgb(10, 7, 4));
+  }
   c.Fill(313, 354, 6, 30, Rgb(5, 5, 6));     // the post of the lamp
   c.Fill(309, 382, 14, 4, Rgb(5, 5, 6));
   return c;
