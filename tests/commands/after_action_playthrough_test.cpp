@@ -294,7 +294,7 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   ASSERT_EQ(SampleWorld::Current(), &gClassChange);
   gScreen.FillRect(0, 0, 0, gScreen.GetWidth(), gScreen.GetHeight());
   h.RunFrames(1);
-  EXPECT_TRUE(Probe::TextAt(360, 180, "聖騎士卡爾", clClassChange::kSelectedColour));
+  EXPECT_TRUE(Probe::TextAt(360, 180, "卡爾", clClassChange::kSelectedColour));
   EXPECT_TRUE(Probe::TextAt(360, 280, "不改變"));
   h.Press(plat::kVkDown);
   h.RunFrames(1);
@@ -318,7 +318,7 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   EXPECT_NE(*hero->GetSpriteData(), squireBank);  // the paladin's unit bank
   bool named = false;
   for (int32_t x = 150; x <= 230 && !named; ++x)
-    named = Probe::TextAt(x, gScene.GetPanelY() + 20, "聖騎士卡爾", 0x7FFF, true);
+    named = Probe::TextAt(x, gScene.GetPanelY() + 20, "卡爾", 0x7FFF, true);
   EXPECT_TRUE(named);
   EXPECT_EQ(GetLogLine(0), "");
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kSword = 0, kHerb = 1;  // the minimal tables' items (2 in all)
+constexpr int32_t kMinimalSword = 0, kMinimalHerb = 1;  // the minimal tables' items (2 in all)
 constexpr int32_t kCarrier = 0, kNonCarrier = 1;  // base records: type 0 and type 1
 const std::array<int32_t, 3> kNoItems{-1, -1, -1};
 
@@ -24,19 +24,19 @@ std::vector<int32_t> Bag(clIcon* m) {
 TEST_F(CityParty, JoinPutsOnTheEquipmentAndBagsTheRest) {
   // The herb cannot be worn: it goes into the bag behind the sword, nothing
   // else is worn and nothing is logged.
-  gCity.JoinIcon(kCarrier, 1, {kHerb, kSword, kHerb});
+  gCity.JoinIcon(kCarrier, 1, {kMinimalHerb, kMinimalSword, kMinimalHerb});
   ASSERT_EQ(gCity.GetIconCount(), 1);
   clIcon* m = gCity.GetIcon(0);
-  EXPECT_EQ(Bag(m), (std::vector<int32_t>{kHerb, kSword, kHerb}));
+  EXPECT_EQ(Bag(m), (std::vector<int32_t>{kMinimalHerb, kMinimalSword, kMinimalHerb}));
   EXPECT_EQ(m->GetEquippedSlot(0), 1);
   EXPECT_EQ(m->GetEquippedSlot(1), -1);
   EXPECT_EQ(m->GetEquippedSlot(2), -1);
-  EXPECT_EQ(m->GetCharData()->GetData(attr::kWeapon), kSword);
+  EXPECT_EQ(m->GetCharData()->GetData(attr::kWeapon), kMinimalSword);
   EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(CityParty, JoinBuildsTheMemberAndEquipsEachItem) {
-  gCity.JoinIcon(kCarrier, 3, {kSword, -1, 5});
+  gCity.JoinIcon(kCarrier, 3, {kMinimalSword, -1, 5});
   ASSERT_EQ(gCity.GetIconCount(), 1);
   clIcon* m = gCity.GetIcon(0);
   const clCharData* c = m->GetCharData();
@@ -45,9 +45,9 @@ TEST_F(CityParty, JoinBuildsTheMemberAndEquipsEachItem) {
   EXPECT_EQ(c->GetData(attr::kPersonId), kCarrier);
   EXPECT_EQ(m->GetX(), 0);
   EXPECT_EQ(m->GetY(), 0);
-  EXPECT_EQ(Bag(m), std::vector<int32_t>{kSword});
+  EXPECT_EQ(Bag(m), std::vector<int32_t>{kMinimalSword});
   EXPECT_EQ(m->GetEquippedSlot(0), 0);
-  EXPECT_EQ(c->GetData(attr::kWeapon), kSword);
+  EXPECT_EQ(c->GetData(attr::kWeapon), kMinimalSword);
   // An item number outside the table is skipped without a message.
   EXPECT_TRUE(LogLines().empty());
 
@@ -71,18 +71,18 @@ TEST_F(CityParty, JoinStopsAtFiftyAndRefusesAnUnbuildableCharacter) {
 TEST_F(CityParty, AddItemGoesToTheFirstCarrierThenTheBagThenIsLost) {
   gCity.JoinIcon(kNonCarrier, 1, kNoItems);
   gCity.JoinIcon(kCarrier, 1, kNoItems);
-  for (int k = 0; k < 12; ++k) gCity.AddItem(kSword);
+  for (int k = 0; k < 12; ++k) gCity.AddItem(kMinimalSword);
   EXPECT_EQ(gCity.GetIcon(0)->GetItemCount(), 0);
   EXPECT_EQ(gCity.GetIcon(1)->GetItemCount(), 12);
   EXPECT_EQ(gCity.GetIcon(1)->GetEquippedSlot(0), -1);  // not equipped
-  gCity.AddItem(kHerb);
+  gCity.AddItem(kMinimalHerb);
   EXPECT_EQ(gScene.GetBagCount(), 1);
-  EXPECT_EQ(gScene.GetBagItem(0), kHerb);
+  EXPECT_EQ(gScene.GetBagItem(0), kMinimalHerb);
   gScene.SetItemBagCount(127);
-  gCity.AddItem(kHerb);
+  gCity.AddItem(kMinimalHerb);
   EXPECT_EQ(gScene.GetBagCount(), 128);
-  EXPECT_EQ(gScene.GetBagItem(127), kHerb);
-  gCity.AddItem(kSword);
+  EXPECT_EQ(gScene.GetBagItem(127), kMinimalHerb);
+  gCity.AddItem(kMinimalSword);
   EXPECT_EQ(gScene.GetBagCount(), 128);
   EXPECT_TRUE(LogLines().empty());
   gCity.AddItem(2);
@@ -93,36 +93,36 @@ TEST_F(CityParty, AddItemGoesToTheFirstCarrierThenTheBagThenIsLost) {
 
 TEST_F(CityParty, TakeItemFromTheFirstHolderBeforeTheBag) {
   for (int k = 0; k < 3; ++k) gCity.JoinIcon(kCarrier, 1, kNoItems);
-  gCity.GetIcon(2)->AddItem(kSword);
+  gCity.GetIcon(2)->AddItem(kMinimalSword);
   gCity.GetIcon(2)->Equip(0);
-  gCity.GetIcon(2)->AddItem(kHerb);
-  gScene.AddBagItem(kSword);
-  gCity.TakeItem(kSword);
-  EXPECT_EQ(Bag(gCity.GetIcon(2)), std::vector<int32_t>{kHerb});
+  gCity.GetIcon(2)->AddItem(kMinimalHerb);
+  gScene.AddBagItem(kMinimalSword);
+  gCity.TakeItem(kMinimalSword);
+  EXPECT_EQ(Bag(gCity.GetIcon(2)), std::vector<int32_t>{kMinimalHerb});
   EXPECT_EQ(gCity.GetIcon(2)->GetEquippedSlot(0), -1);
   EXPECT_EQ(gCity.GetIcon(2)->GetCharData()->GetData(attr::kWeapon), -1);
   EXPECT_EQ(gScene.GetBagCount(), 1);
-  gCity.TakeItem(kSword);
+  gCity.TakeItem(kMinimalSword);
   EXPECT_EQ(gScene.GetBagCount(), 0);
-  gCity.TakeItem(kSword);  // held nowhere: nothing, no message
+  gCity.TakeItem(kMinimalSword);  // held nowhere: nothing, no message
   EXPECT_TRUE(LogLines().empty());
   gCity.TakeItem(9);
   EXPECT_EQ(LogLines(), std::vector<std::string>{"clCity::TakeItem道具超出範圍:9(0-2)"});
 }
 
 TEST_F(CityParty, CmpItemLooksAtHeldSlotsAndTheBag) {
-  gCity.JoinIcon(kCarrier, 1, {kSword, -1, -1});
-  gCity.GetIcon(0)->AddItem(kHerb);
-  gCity.TakeItem(kHerb);  // the freed slot keeps its old number behind the count
+  gCity.JoinIcon(kCarrier, 1, {kMinimalSword, -1, -1});
+  gCity.GetIcon(0)->AddItem(kMinimalHerb);
+  gCity.TakeItem(kMinimalHerb);  // the freed slot keeps its old number behind the count
   struct Case {
     int32_t item, negate;
     bool expected;
   };
-  for (const Case& c : std::vector<Case>{{kSword, 0, true}, {kSword, 1, false}, {kHerb, 0, false}, {kHerb, 1, true}}) {
+  for (const Case& c : std::vector<Case>{{kMinimalSword, 0, true}, {kMinimalSword, 1, false}, {kMinimalHerb, 0, false}, {kMinimalHerb, 1, true}}) {
     EXPECT_EQ(gCity.CmpItem(c.item, c.negate), c.expected) << c.item << " " << c.negate;
   }
-  gScene.AddBagItem(kHerb);
-  EXPECT_TRUE(gCity.CmpItem(kHerb, 0));
+  gScene.AddBagItem(kMinimalHerb);
+  EXPECT_TRUE(gCity.CmpItem(kMinimalHerb, 0));
   EXPECT_TRUE(LogLines().empty());
   EXPECT_FALSE(gCity.CmpItem(2, 1));
   EXPECT_EQ(LogLines(), std::vector<std::string>{"clCity::CmpItem道具超出範圍:2(0-2)"});
@@ -164,7 +164,7 @@ TEST_F(CityParty, ScriptLines) {
   h_->RunFrames(1);
   ASSERT_EQ(gCity.GetIconCount(), 1);
   EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kLevel), 4);
-  EXPECT_EQ(Bag(gCity.GetIcon(0)), std::vector<int32_t>{kSword});
+  EXPECT_EQ(Bag(gCity.GetIcon(0)), std::vector<int32_t>{kMinimalSword});
   EXPECT_EQ(gScene.GetMoney(), 105);
   EXPECT_TRUE(LogLines().empty());
 }

@@ -104,7 +104,8 @@ void Play(bool byMouse) {
   }
   EXPECT_EQ(gNewGame.GetChoice(), 0);
   h.RunFrames(5);
-  EXPECT_EQ(h.LastPresented()->At(600, 100), Rgb(5, 4, 8));
+  // The hall's wall above the chosen protagonist's alcove.
+  EXPECT_EQ(h.LastPresented()->At(600, 100), Rgb(4, 3, 9));
   click();
 
   // Town 7: the greeting, the chief's question (the first answer), the tint,

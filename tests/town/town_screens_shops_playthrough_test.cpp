@@ -26,7 +26,7 @@ constexpr int32_t kShortSword = 0, kLongSword = 1, kLeather = 5, kHerb = 11;
 constexpr int32_t kKeepsake = 20;
 // The shop windows' panes (view pixels): a spot of the buy window's goods
 // pane and of the sell window's list pane where no row is drawn.
-constexpr int kBuyPaneX = 30, kBuyPaneY = 330, kSellPaneX = 270, kSellPaneY = 350;
+constexpr int kBuyPaneX = 30, kBuyPaneY = 290, kSellPaneX = 270, kSellPaneY = 350;
 const uint16_t kPaneColour = ShopRgb(1, 2, 7);
 
 TEST_F(TownScreensPlaythrough, ShopsFromANewGame) {

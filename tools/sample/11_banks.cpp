@@ -566,6 +566,10 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
       frameSprite[29 + k] = AddCanvas(b, before);
       frameSprite[41 + k] = AddCanvas(b, after);
       frameSprite[53 + k] = AddCanvas(b, pause);
+      // 65-76: the item transfer's "more above" arrow, bobbing.
+      Canvas up(16, 16);
+      for (int i = 0; i < 6; ++i) up.Fill(8 - i, 3 + shift / 2 + i, 2 * i + 1, 1, Rgb(28, 28, 31));
+      frameSprite[65 + k] = AddCanvas(b, up);
     }
   }
   for (int k = 0; k < 200; ++k)

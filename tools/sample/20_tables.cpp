@@ -20,9 +20,12 @@ enum Person {
   kRyan, kLisa, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kRyanPaladin, kLisaSage, kShaman, kGoblinChief,
   kPersonCount
 };
-const std::vector<std::string> kNames = {"卡爾．范恩斯", "艾希莉．德溫", "格雷",       "米亞",
-                                         "哥布林",       "骷髏兵",       "暗黑騎士",   "聖騎士卡爾",
-                                         "賢者艾希莉",   "哥布林巫師",   "哥布林首領"};
+// A person keeps the name the messages call him by through a class change
+// (the class table names the new class); the protagonists' full names are the
+// new-game screen's own. The save list leaves four characters for a leader's
+// name before the level.
+const std::vector<std::string> kNames = {"卡爾",     "艾希莉",   "格雷", "米亞",       "哥布林",    "骷髏兵",
+                                         "暗黑騎士", "卡爾",     "艾希莉", "哥布林巫師", "哥布林首領"};
 
 enum Class { kSwordsman, kMage, kKnight, kArcher, kMonster, kUndead, kPaladin, kSage };
 enum Category { kSwords = 1, kStaves = 2, kBows = 3, kLightArmour = 4, kHeavyArmour = 5, kRobes = 6, kRings = 7 };

@@ -93,36 +93,138 @@ Bytes Title(const Writer& w) {
 }
 
 // ---- New game: frames 91-109 of the third battle interface bank, drawn at
-// the view's corner: 91 the screen, 92-93 the chosen side's banner, 94-103
-// the stage under each protagonist (five steps each), 104-109 the caption
-// that brightens above step 1.
+// the view's corner. The screen draws the chosen protagonist's standing map
+// figure (group 4 of his unit bank, whose frames the map uses too) sliding up
+// over five steps, at view x 509 (the first) or 68 (the second) and y 277 +
+// 30 x (4 - step) (+6 for the second), and his full name in its plate at view
+// (238, 18). Around them: 91 the hall with the name plate, the two alcoves and
+// the caption box; 92-93 the chosen side's large portrait and the light on
+// his alcove; 94-103 the pedestal rising under the figure (five steps each);
+// 104-109 the caption of his class, brightening above step 1.
+constexpr uint16_t kHallGold = 0x7752;  // Rgb(29, 26, 18)
+constexpr int kPlateX = 222, kPlateY = 8, kPlateW = 196, kPlateH = 44;
+constexpr int kPortraitX = 190, kPortraitY = 62, kPortraitW = 260, kPortraitH = 300;
+constexpr int kCaptionX = 170, kCaptionY = 372, kCaptionW = 300, kCaptionH = 92;
+constexpr int kFigureX[2] = {509, 68}, kFigureTop[2] = {277, 283};
+constexpr int kAlcoveX[2] = {476, 20}, kAlcoveY = 150, kAlcoveW = 144, kAlcoveH = 320;
+
+void Ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint16_t colour) {
+  for (int y = cy - ry; y <= cy + ry; ++y)
+    for (int x = cx - rx; x <= cx + rx; ++x) {
+      const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
+      if (dx * dx + dy * dy <= 1.0) c.Put(x, y, colour);
+    }
+}
+
+// A protagonist's bust in a w x h canvas: 0 the swordsman in blue with a
+// sword over his shoulder, 1 the mage in violet with her staff.
+void Bust(Canvas& c, int who) {
+  const int w = c.w, h = c.h, cx = w / 2;
+  for (int y = 0; y < h; ++y)
+    c.Fill(0, y, w, 1, who == 0 ? Rgb(3 + y / 60, 5 + y / 50, 12 + y / 30) : Rgb(10 + y / 50, 4 + y / 80, 12 + y / 40));
+  const uint16_t skin = Rgb(28, 22, 16), shade = Rgb(23, 17, 12), dark = Rgb(2, 2, 3);
+  const uint16_t cloth = who == 0 ? Rgb(5, 10, 27) : Rgb(22, 5, 22);
+  const uint16_t trim = who == 0 ? Rgb(20, 22, 26) : Rgb(29, 24, 10);
+  const uint16_t hair = who == 0 ? Rgb(6, 4, 3) : Rgb(11, 17, 9);
+  if (who == 0) {
+    // The sword behind his right shoulder: blade, guard and grip.
+    for (int k = 0; k < 150; ++k) c.Fill(cx + 72 - k / 4, 95 + k, 7, 1, Rgb(24, 25, 28));
+    c.Fill(cx + 58, 88, 34, 7, Rgb(26, 22, 8));
+    c.Fill(cx + 71, 58, 9, 30, Rgb(10, 6, 3));
+    Ellipse(c, cx + 75, 56, 7, 6, Rgb(26, 22, 8));
+  } else {
+    // The staff at her side with its orb.
+    c.Fill(cx + 88, 30, 8, h - 30, Rgb(14, 9, 4));
+    Ellipse(c, cx + 92, 36, 16, 16, Rgb(10, 22, 31));
+    Ellipse(c, cx + 88, 31, 5, 5, Rgb(26, 30, 31));
+  }
+  // Long hair falls behind her shoulders.
+  if (who == 1) c.Fill(cx - 62, 90, 124, 120, hair);
+  // Shoulders and chest.
+  Ellipse(c, cx, h + 20, 118, 110, cloth);
+  c.Fill(cx - 12, 196, 24, 40, skin);
+  Ellipse(c, cx, 232, 40, 22, cloth);
+  if (who == 0) {
+    Ellipse(c, cx - 84, 236, 34, 22, trim);  // pauldrons
+    Ellipse(c, cx + 84, 236, 34, 22, trim);
+    c.Fill(cx - 30, 250, 60, 6, trim);
+  } else {
+    for (int k = 0; k < 50; ++k) {  // the collar of her robe
+      c.Fill(cx - 40 + k * 4 / 5, 214 + k, 4, 1, trim);
+      c.Fill(cx + 36 - k * 4 / 5, 214 + k, 4, 1, trim);
+    }
+  }
+  // Head: face, hair, eyes, brows, mouth.
+  Ellipse(c, cx, 140, 50, 62, skin);
+  Ellipse(c, cx - 50, 142, 8, 12, shade);
+  Ellipse(c, cx + 50, 142, 8, 12, shade);
+  Ellipse(c, cx, 92, 56, 30, hair);
+  c.Fill(cx - 56, 92, 14, who == 0 ? 36 : 100, hair);
+  c.Fill(cx + 42, 92, 14, who == 0 ? 36 : 100, hair);
+  for (int k = 0; k < 5; ++k) Ellipse(c, cx - 36 + 18 * k, 104, 10, 10, hair);  // fringe
+  for (int side : {-1, 1}) {
+    Ellipse(c, cx + side * 20, 140, 7, 6, Rgb(30, 30, 30));
+    Ellipse(c, cx + side * 20, 141, 4, 5, who == 0 ? Rgb(4, 8, 20) : Rgb(14, 4, 18));
+    c.Fill(cx + side * 20 - 10, 124 - (who == 0 ? 2 : 0), 20, 3, dark);
+  }
+  c.Fill(cx - 3, 150, 6, 14, shade);
+  for (int i = -12; i <= 12; ++i) c.Fill(cx + i, 176 + (144 - i * i) / 48, 1, 2, Rgb(20, 6, 6));  // a smile
+}
+
 void NewGameFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (frame == 91) {
     Canvas screen(640, 480);
-    for (int y = 0; y < 480; ++y) screen.Fill(0, y, 640, 1, Rgb(4 + y / 60, 3 + y / 80, 6 + y / 50));
-    screen.Fill(0, 0, 640, 4, Rgb(26, 22, 10));
-    screen.Fill(0, 476, 640, 4, Rgb(26, 22, 10));
-    screen.Fill(230, 12, 180, 36, Rgb(2, 2, 4));
+    for (int y = 0; y < 480; ++y) screen.Fill(0, y, 640, 1, Rgb(3 + y / 60, 2 + y / 80, 7 + y / 40));
+    // The floor of the hall.
+    for (int y = 440; y < 480; ++y) screen.Fill(0, y, 640, 1, Rgb(6 + (y - 440) / 8, 4 + (y - 440) / 10, 5));
+    screen.Border(4, 4, 632, 472, kHallGold, 2);
+    // Two dark alcoves where the protagonists stand.
+    for (int k = 0; k < 2; ++k) {
+      const int x = kAlcoveX[k];
+      screen.Fill(x, kAlcoveY, kAlcoveW, kAlcoveH - 20, Rgb(2, 2, 5));
+      Ellipse(screen, x + kAlcoveW / 2, kAlcoveY, kAlcoveW / 2, 40, Rgb(2, 2, 5));
+    }
+    // The name plate and its label, the portrait's and the caption's frames.
+    screen.Fill(kPlateX, kPlateY, kPlateW, kPlateH, Rgb(2, 3, 9));
+    screen.Border(kPlateX, kPlateY, kPlateW, kPlateH, kHallGold, 2);
+    screen.Border(kPortraitX - 4, kPortraitY - 4, kPortraitW + 8, kPortraitH + 8, kHallGold, 2);
+    screen.Fill(kCaptionX, kCaptionY, kCaptionW, kCaptionH, Rgb(2, 3, 9));
+    screen.Border(kCaptionX, kCaptionY, kCaptionW, kCaptionH, kHallGold, 2);
+    w.Write(screen, 24, 18, "選擇主角", Rgb(24, 24, 28), 1, Rgb(1, 1, 2));
+    w.Write(screen, 460, 18, "←→ 選擇", Rgb(18, 18, 22), 1, Rgb(1, 1, 2));
     b.AddSpriteFrame(AddPictureSprite(b, screen), 0, 0);
   } else if (frame <= 93) {
-    const int choice = frame - 92;
-    Canvas banner(320, 32);
-    banner.Fill(0, 0, 320, 32, choice == 0 ? Rgb(4, 8, 20) : Rgb(20, 4, 18));
-    w.Write(banner, 112, 4, "選擇主角", Rgb(28, 28, 28));
-    b.AddSpriteFrame(AddPictureSprite(b, banner), choice == 0 ? 320 : 0, 432);
+    // The chosen protagonist's portrait, and a light on his alcove.
+    const int who = frame - 92;
+    Canvas side(640, 480);
+    const int ax = kAlcoveX[who];
+    for (int y = kAlcoveY - 40; y < kAlcoveY + kAlcoveH - 20; ++y) {
+      const int half = 20 + (y - kAlcoveY + 40) / 6;
+      for (int x = ax + kAlcoveW / 2 - half; x < ax + kAlcoveW / 2 + half; ++x)
+        if ((x + y) % 2 == 0) side.Put(x, y, who == 0 ? Rgb(8, 12, 22) : Rgb(18, 8, 20));
+    }
+    Canvas bust(kPortraitW, kPortraitH);
+    Bust(bust, who);
+    for (int y = 0; y < kPortraitH; ++y)
+      for (int x = 0; x < kPortraitW; ++x) side.Put(kPortraitX + x, kPortraitY + y, bust.px[static_cast<size_t>(y) * kPortraitW + x]);
+    b.AddSpriteFrame(AddPictureSprite(b, side), 0, 0);
   } else if (frame <= 103) {
-    const int choice = (frame - 94) / 5, step = (frame - 94) % 5;
-    Canvas stage(160, 32);
-    const int glow = 6 + 5 * step;
-    stage.Fill(0, 0, 160, 32, choice == 0 ? Rgb(2, glow / 2, glow) : Rgb(glow, 2, glow / 2 + 4));
-    b.AddSpriteFrame(AddPictureSprite(b, stage), choice == 0 ? 400 : 80, 380);
+    // The pedestal under the figure's feet, brighter as it rises.
+    const int who = (frame - 94) / 5, step = (frame - 94) % 5;
+    const int feet = kFigureTop[who] + 30 * (4 - step) + 44;
+    Canvas stage(112, 28);
+    const int glow = 8 + 5 * step;
+    Ellipse(stage, 56, 12, 52, 10, who == 0 ? Rgb(2, glow / 2, glow) : Rgb(glow, 2, glow / 2 + 4));
+    Ellipse(stage, 56, 10, 40, 6, who == 0 ? Rgb(8, glow / 2 + 8, 31) : Rgb(31, 8, glow / 2 + 10));
+    sample::AddPadded(b, stage, kFigureX[who] + 24 - 56, feet - 10);
   } else {
-    // 102 + 3 x choice + step for steps 2-4.
-    const int choice = (frame - 104) / 3, step = (frame - 104) % 3 + 2;
-    Canvas caption(256, 32);
-    const int v = 10 + 7 * (step - 2);
-    w.Write(caption, 4, 4, choice == 0 ? "劍士 按確定出發" : "魔導士 按確定出發", Rgb(v, v, v));
-    b.AddSpriteFrame(AddPictureSprite(b, caption), 192, 100);
+    // 102 + 3 x choice + step for steps 2-4: the class and the way to set out.
+    const int who = (frame - 104) / 3, step = (frame - 104) % 3 + 2;
+    Canvas caption(kCaptionW - 16, kCaptionH - 16);
+    const int v = 12 + 6 * (step - 2);
+    w.Write(caption, 6, 6, who == 0 ? "劍士　以劍護衛同伴" : "魔導士　以魔法擊退敵人", Rgb(v + 6, v + 6, v + 8));
+    w.Write(caption, 6, 42, "按確定鍵出發", Rgb(v + 4, v + 2, v / 2));
+    sample::AddPadded(b, caption, kCaptionX + 8, kCaptionY + 8);
   }
 }
 
@@ -139,6 +241,12 @@ Canvas TownPicture(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
     c.Fill(x + 15, 280 - h, 16, 16, Rgb(26, 24, 10));  // window
   }
   c.Fill(0, 380, 640, 20, Rgb(14, 12, 8));  // the road
+  if (seed == 3) {  // the harbour's lamp stands on a jetty over the water
+    c.Fill(290, 360, 52, 20, Rgb(16, 11, 6));
+    for (int x = 294; x < 342; x += 8) c.Fill(x, 360, 1, 20, Rgb(10, 7, 4));
+  }
+  c.Fill(313, 354, 6, 30, Rgb(5, 5, 6));     // the post of the lamp
+  c.Fill(309, 382, 14, 4, Rgb(5, 5, 6));
   return c;
 }
 
@@ -190,8 +298,8 @@ scene 0
   setflag 格雷加入 1
  endif
  money 500
- say 0 face 0 1
- say 1 face 0 0
+ say 0
+ say 1
 ask:
  say 2
  answer 1
@@ -224,10 +332,10 @@ menu:
   choice 找旅行商人 第一戰勝利
  case 1
   if var 17 >= 1
-   say 9 face 2 1
+   say 9
   else
-   say 7 face 2 1
-   say 8 face 0 2
+   say 7
+   say 8
   endif
  endoption
  case 4
@@ -310,7 +418,7 @@ scene 0
   setflag 格雷加入 1
  endif
  money 300
- say 0 face 1 0
+ say 0
  setflag 序章完成 1
  setflag 艾希莉序章 1
 menu:
@@ -416,46 +524,43 @@ void AddNewGameFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) { NewGame
 bool IsSaveWindowFrame(int frame) { return (frame >= 236 && frame <= 240) || frame == 284 || frame == 285; }
 
 // The frames are drawn at the view's origin and carry their own offsets.
-// Row i's top is at view y 12, 117, 226 and 335, where the screens' mouse
-// rows (100 pixels from view y 20) find them.
+// Each slot lays out its texts from its row top t (view y 60, 165, 274 and
+// 383): the portraits from x 126 and the leader's name and level on the line
+// from t, the chapter and the play time on the line from t + 40. A row's box
+// holds both lines with 8 pixels to spare above and below; the cursor, drawn
+// from 50 pixels above t, frames the box. The rows lie where the screens'
+// mouse rows (100 pixels from view y 20) find them.
 void AddSaveWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
   const Writer w(s);
-  constexpr int kRowLeft = 100, kRowW = 500, kRowH = 104;
-  constexpr int kRowTops[4] = {12, 117, 226, 335};
+  constexpr int kRowLeft = 110, kRowW = 480, kRowH = 80, kAbove = 8;
+  constexpr int kRowTops[4] = {60, 165, 274, 383};
   const uint16_t gold = Rgb(29, 26, 18), dark = Rgb(2, 4, 12);
-  auto add = [&](const Canvas& c, int x, int y) {
-    // Padded with transparent pixels to whole tiles.
-    Canvas padded((c.w + bank.tileW - 1) / bank.tileW * bank.tileW, (c.h + bank.tileH - 1) / bank.tileH * bank.tileH);
-    for (int py = 0; py < c.h; ++py)
-      for (int px = 0; px < c.w; ++px) padded.Put(px, py, c.px[static_cast<size_t>(py) * c.w + px]);
-    fx::Sf2Frame f;
-    f.parts.push_back({.sprite = AddPictureSprite(bank, padded), .x = x, .y = y});
-    bank.AddFrame(f);
-  };
-  auto border = [](Canvas& c, uint16_t colour, int t) {
-    c.Fill(0, 0, c.w, t, colour);
-    c.Fill(0, c.h - t, c.w, t, colour);
-    c.Fill(0, 0, t, c.h, colour);
-    c.Fill(c.w - t, 0, t, c.h, colour);
-  };
   if (frame == 284 || frame == 285) {
-    // The list: a panel with its heading written down the left column.
+    // The list: a panel with its heading written down the left column, and
+    // the four rows' places marked empty (a saved slot's row covers its place).
     Canvas c(592, 448, dark);
-    border(c, gold, 2);
+    c.Border(gold, 2);
+    for (int i = 0; i < 4; ++i) {
+      const int x = kRowLeft - 24, y = kRowTops[i] - kAbove - 16;
+      c.Border(x, y, kRowW, kRowH, Rgb(7, 9, 18), 1);
+      w.Write(c, x + kRowW / 2 - 24, y + kRowH / 2 - 12, "空白", Rgb(8, 10, 20));
+    }
     const std::string heading = frame == 284 ? "讀取進度" : "儲存進度";
     for (size_t k = 0; k + 1 < heading.size(); k += 2)
       w.Write(c, 22, 120 + 40 * static_cast<int>(k / 2), heading.substr(k, 2), gold, 1, Rgb(0, 0, 2));
-    add(c, 24, 16);
+    sample::AddPadded(bank, c, 24, 16);
   } else if (frame == 240) {
-    // The cursor: drawn 2 pixels above its row's top, a frame around the row.
+    // The cursor: 2 pixels round the row's box.
     Canvas c(kRowW + 4, kRowH + 4);
-    border(c, Rgb(31, 28, 8), 2);
-    add(c, kRowLeft - 2, 0);
+    c.Border(Rgb(31, 28, 8), 2);
+    sample::AddPadded(bank, c, kRowLeft - 2, 50 - kAbove - 2);
   } else {
+    // A slot's row: the box, and a faint rule between its two lines.
     const int i = frame - 236;
     Canvas c(kRowW, kRowH, Rgb(4, 7, 16));
-    border(c, Rgb(14, 14, 20), 1);
-    add(c, kRowLeft, kRowTops[i]);
+    c.Border(gold, 1);
+    c.Fill(12, kAbove + 35, kRowW - 24, 1, Rgb(9, 11, 20));
+    sample::AddPadded(bank, c, kRowLeft, kRowTops[i] - kAbove);
   }
 }
 

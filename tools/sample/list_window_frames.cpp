@@ -88,8 +88,9 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
     ListWindow(bank, frame - 212, 40, 16, 240, 360, font, {{"丟棄", {64, 14}}});
   } else if (frame >= 216 && frame <= 219) {
     // The equip screen: the labels beside the value table (current values
-    // from work-image x 105-283 and 432, previews and resistances beside them).
-    ListWindow(bank, frame - 216, 8, 8, 624, 464, font,
+    // from view x 57, previews and resistances beside them); the window
+    // covers the view, so that the first labels find room before x 57.
+    ListWindow(bank, frame - 216, 0, 0, 640, 480, font,
                sample::EquipValueLabels("裝備", {40, 12}));
   } else if (frame >= 220 && frame <= 223) {
     ListWindow(bank, frame - 220, 24, 24, 592, 440, font, {{"道具", {40, 34}}});
@@ -130,22 +131,29 @@ int ListWindowMarkSprite(fx::Sf2Bank& bank, int n, int frame) {
   return -1;
 }
 
+std::vector<std::pair<std::string, std::pair<int, int>>> StatLabels(bool buyShop) {
+  // Each label ends left of its numbers and is centred on their row (numbers
+  // are 9 pixels high, labels 24): the first column before the current values
+  // from view x 57, the second before x 228, the third before the movement
+  // and the first resistances, the fourth before the last resistances.
+  std::vector<std::pair<std::string, std::pair<int, int>>> out = {
+      {"生命", {6, 368}},   {"法力", {6, 390}},   {"攻擊", {6, 411}},   {"防禦", {6, 435}},
+      {"魔力", {172, 366}}, {"抗魔", {172, 388}}, {"命中", {172, 410}}, {"迴避", {172, 432}},
+  };
+  if (buyShop) {
+    out.insert(out.end(), {{"移動", {330, 392}}, {"抗毒", {330, 412}}, {"抗睡", {330, 434}},
+                           {"抗混", {506, 390}}, {"抗封", {506, 412}}, {"抗石", {506, 432}}});
+  } else {
+    out.insert(out.end(), {{"移動", {326, 366}}, {"抗毒", {326, 389}}, {"抗睡", {326, 410}},
+                           {"抗混", {326, 432}}, {"抗封", {506, 367}}, {"抗石", {506, 389}}});
+  }
+  return out;
+}
+
 std::vector<std::pair<std::string, std::pair<int, int>>> EquipValueLabels(const char* title, std::pair<int, int> at) {
-  return {{title, at},
-          {"HP", {20, 372}},
-          {"MP", {20, 394}},
-          {"AT", {40, 415}},
-          {"DF", {40, 439}},
-          {"MG", {190, 370}},
-          {"RS", {196, 392}},
-          {"HT", {196, 414}},
-          {"EV", {196, 436}},
-          {"MV", {346, 370}},
-          {"R1", {360, 393}},
-          {"R2", {360, 414}},
-          {"R3", {360, 436}},
-          {"R4", {530, 371}},
-          {"R5", {530, 393}}};
+  std::vector<std::pair<std::string, std::pair<int, int>>> out = {{title, at}};
+  for (const auto& l : StatLabels(false)) out.push_back(l);
+  return out;
 }
 
 }  // namespace sample

@@ -20,6 +20,10 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s);
 // icons 2-12 and the equipped mark 18), added to the bank; -1 otherwise.
 int ListWindowMarkSprite(fx::Sf2Bank& bank, int n, int frame);
 
+// The labels of the value tables (view places), the status page's names:
+// those of the equipment screens, or of the buy shop, whose movement and
+// resistances stand elsewhere.
+std::vector<std::pair<std::string, std::pair<int, int>>> StatLabels(bool buyShop);
 // The labels of the equipment screens' value table (view places), after a
 // window title at `at`.
 std::vector<std::pair<std::string, std::pair<int, int>>> EquipValueLabels(const char* title, std::pair<int, int> at);

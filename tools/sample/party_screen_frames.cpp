@@ -51,34 +51,32 @@ void GridCells(std::vector<Box>& out, int x, int y, int rows) {
     for (int k = 0; k < 3; ++k) out.push_back({x + 32 * k, y + 32 * r, 32, 32});
 }
 
-// The transfer: the upper pane's holder grid (view 58-154 x 49-145) and
-// items (two columns from x 197 and 382, rows 27 apart from y 38) with the
-// bag's scroll arrows at x 370 above and below; the lower pane mirrored:
-// items from (82, 279), holder grid from (482, 287), arrows at x 246.
+// The transfer: the upper pane's holder grid (view 58-154 x 49-145) with
+// the holder's name under it (centred on x 104 at y 159, room for six
+// characters) and items (two columns from x 197 and 382, rows 27 apart from
+// y 38), the bag's scroll arrows showing at x 370 above and below; the lower
+// pane mirrored: items from (82, 279), holder grid from (482, 287), the name
+// centred on x 528 at y 399, arrows at x 246.
 void TransferWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
   std::vector<Box> cells;
   GridCells(cells, 58, 49, 3);
   GridCells(cells, 482, 287, 3);
-  cells.push_back({364, 13, 26, 17});
-  cells.push_back({366, 206, 24, 19});
-  cells.push_back({241, 251, 29, 19});
-  cells.push_back({241, 448, 29, 22});
   Window(bank, step, 16, 8, 608, 464, font,
-         {{52, 43, 108, 108}, {190, 34, 374, 166}, {52, 155, 108, 30}, {76, 274, 360, 166}, {476, 281, 108, 108},
-          {476, 393, 108, 30}},
+         {{52, 43, 108, 108}, {190, 34, 374, 166}, {28, 153, 152, 32}, {76, 274, 360, 166}, {476, 281, 108, 108},
+          {452, 393, 152, 32}},
          cells, {{"整理道具", {330, 444}}});
 }
 
-// The equipment screen: the items (rows 25 apart from view y 45, x 115-276),
-// the holder grid from (377, 110), the member's name under it (centred on
-// x 423), and the
-// labels of the value table (current values from x 105-283 and 432,
-// previews and resistances beside them).
+// The equipment screen, covering the view: the items (rows 25 apart from
+// view y 45, x 115-276), the holder grid from (377, 110), the member's name
+// under it (centred on x 423 at y 219), and below a rule the labels of the
+// value table (current values from view x 57, previews and resistances
+// beside them).
 void EquipWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
   std::vector<Box> cells;
   GridCells(cells, 377, 110, 3);
-  Window(bank, step, 8, 8, 624, 464, font, {{100, 38, 236, 312}, {371, 104, 106, 108}, {333, 216, 180, 30}},
-         cells,
+  Window(bank, step, 0, 0, 640, 480, font,
+         {{100, 38, 236, 312}, {371, 104, 106, 108}, {327, 212, 192, 36}, {2, 358, 636, 2}}, cells,
          sample::EquipValueLabels("裝備", {380, 40}));
 }
 

@@ -12,6 +12,7 @@
 #include "canvas.h"
 #include "canvas_text.h"
 #include "fixtures/font_builder.h"
+#include "list_window_frames.h"
 
 namespace {
 
@@ -22,9 +23,6 @@ using sample::Rgb;
 const uint16_t kDark = Rgb(2, 4, 12), kPane = Rgb(1, 2, 7), kGold = Rgb(29, 26, 18), kEdge = Rgb(12, 14, 22),
                kLabel = Rgb(24, 24, 28);
 
-// The window's place in the view when open.
-constexpr int kX = 8, kY = 8, kW = 624, kH = 464;
-
 struct Pane {
   int x, y, w, h;  // view pixels
 };
@@ -33,47 +31,62 @@ struct Label {
   int x, y;  // view pixels
 };
 
-// Step 3 is the whole window with its panes and labels; earlier steps grow
-// from its middle.
-void ShopWindow(fx::Sf2Bank& bank, int step, const Bytes* font, const std::vector<Pane>& panes,
-                const std::vector<Label>& labels) {
-  const int sw = kW * (step + 1) / 4, sh = kH * (step + 1) / 4;
+// Step 3 is the whole window (x, y, w, h in the view) with its panes, rules
+// and labels; earlier steps grow from its middle. A label written down a
+// column has one character below the other.
+struct Window {
+  int x, y, w, h;
+  std::vector<Pane> panes;
+  std::vector<Pane> rules;  // lines of the frame's gold
+  std::vector<Label> labels;
+  std::vector<Label> columns;
+};
+
+void ShopWindow(fx::Sf2Bank& bank, int step, const Bytes* font, const Window& win) {
+  const int sw = win.w * (step + 1) / 4, sh = win.h * (step + 1) / 4;
   Canvas c(sw, sh, kDark);
   c.Border(kGold, 2);
   if (step == 3) {
-    for (const Pane& p : panes) {
-      c.Fill(p.x - kX, p.y - kY, p.w, p.h, kPane);
-      c.Border(p.x - kX, p.y - kY, p.w, p.h, kEdge, 1);
+    for (const Pane& p : win.panes) {
+      c.Fill(p.x - win.x, p.y - win.y, p.w, p.h, kPane);
+      c.Border(p.x - win.x, p.y - win.y, p.w, p.h, kEdge, 1);
     }
-    for (const Label& l : labels) sample::WriteText(c, font, l.x - kX, l.y - kY, l.text, kLabel);
+    for (const Pane& r : win.rules) c.Fill(r.x - win.x, r.y - win.y, r.w, r.h, kGold);
+    for (const Label& l : win.labels) sample::WriteText(c, font, l.x - win.x, l.y - win.y, l.text, kLabel);
+    for (const Label& l : win.columns)
+      for (size_t k = 0; k + 1 < l.text.size(); k += 2)
+        sample::WriteText(c, font, l.x - win.x, l.y - win.y + 26 * static_cast<int>(k / 2), l.text.substr(k, 2), kLabel);
   }
-  sample::AddPadded(bank, c, kX + (kW - sw) / 2, kY + (kH - sh) / 2);
+  sample::AddPadded(bank, c, win.x + (win.w - sw) / 2, win.y + (win.h - sh) / 2);
 }
 
-// The buy window: the goods list (rows from view y 30, 26 apart, the mouse
-// cells 33 <= x < 261), the money, the holder's items, the holder row (view
-// x 320 + 32 k, y 323; clicks 320 < y < 352), its name, and the value table
-// of the member (current values from view x 57, previews beside them).
+// The buy window covers the view. The goods list (rows from view y 30, 26
+// apart, the mouse cells 33 <= x < 261; the cursor bars at x 24 and 255);
+// beside it "購買" and "持有" down the columns and the money (its number at
+// view (285, 173)); the holder's items (from (388, 33), 25 apart); the holder
+// row (portraits from view (320, 323), clicks 320 < y < 352) with the
+// holder's name beneath (centred on x 462 at y 356). Below, the member's
+// value table: its labels stand left of the numbers (current values from view
+// x 57, previews beside them, the movement and resistances from x 388).
 void BuyWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
-  std::vector<Pane> panes{{24, 26, 250, 316}, {280, 150, 92, 44}, {380, 26, 240, 284},
-                          {316, 318, 304, 40}, {380, 350, 240, 30}, {12, 368, 616, 96}};
-  std::vector<Label> labels{{"購買", 32, 10},  {"金錢", 290, 130}, {"持有", 388, 10},
-                            {"HP", 20, 374},   {"MP", 20, 396},    {"攻", 50, 416},  {"防", 50, 440},
-                            {"魔", 202, 372},  {"抗", 202, 394},   {"命", 202, 416}, {"迴", 202, 438},
-                            {"移", 360, 396},  {"R1", 366, 418},   {"R2", 366, 440}, {"R3", 534, 396},
-                            {"R4", 534, 418},  {"R5", 534, 438}};
-  ShopWindow(bank, step, font, panes, labels);
+  Window w{0, 0, 640, 480, {{16, 26, 262, 282}, {380, 26, 240, 284}, {312, 316, 308, 72}},
+           {{2, 360, 310, 2}}, {{"金錢", 302, 138}}, {{"購買", 284, 34}, {"持有", 352, 34}}};
+  for (const auto& [text, at] : sample::StatLabels(true)) w.labels.push_back({text, at.first, at.second});
+  ShopWindow(bank, step, font, w);
 }
 
 // The sell window: the list rows from view y 35, 25 apart (mouse cells
-// 55 <= x <= 290), the bag's page arrows (view x 21-49 and 281-309, y
-// 181-204), the holder grid (three columns from view x 377, rows from y 110),
-// the holder's name and the money.
+// 55 <= x <= 290, the cursor bars at x 43 and 274), the bag's page arrows at
+// its sides (clicks at view x 21-49 and 281-309, y 181-204), a gold rule
+// down the window at view x 306 (where the status page's divider, which
+// shares its frame with the back arrow, lands on this screen), the holder
+// grid (three columns from view x 377, rows from y 110) under "賣出" and
+// "持有", the holder's name (centred on x 423 at y 219) and the money (view
+// (527, 395)).
 void SellWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
-  std::vector<Pane> panes{{52, 30, 226, 332}, {20, 180, 30, 26}, {280, 180, 30, 26},
-                          {372, 104, 104, 108}, {340, 214, 270, 32}, {480, 384, 130, 32}};
-  std::vector<Label> labels{{"賣出", 60, 8}, {"<", 28, 184}, {">", 288, 184}, {"持有", 380, 80}, {"金錢", 480, 358}};
-  ShopWindow(bank, step, font, panes, labels);
+  const Window w{8, 8, 624, 464, {{36, 28, 270, 338}, {372, 104, 104, 108}, {336, 212, 278, 36}, {480, 384, 130, 32}},
+                 {{306, 10, 2, 460}}, {{"賣出", 380, 20}, {"持有", 380, 72}, {"金錢", 480, 352}}, {}};
+  ShopWindow(bank, step, font, w);
 }
 
 }  // namespace
@@ -114,7 +127,8 @@ void AddShopMark(fx::Sf2Bank& bank, int n, int frame) {
   }
   // Corner brackets round a 32 x 32 portrait, closing in and out over seven
   // frames. The marker is drawn away from its portrait: the holders' marker
-  // 318 pixels left of and 225 above it, the roster's 230 and 139.
+  // 318 pixels left of and 225 above it; the roster's 230 and 139 back from
+  // the place of the table, whose portrait lies one 48-pixel tile further on.
   const int k = (frame - 77) % 7;
   const int in = k < 4 ? k : 7 - k;
   Canvas c(40, 40);
@@ -128,7 +142,7 @@ void AddShopMark(fx::Sf2Bank& bank, int n, int frame) {
   c.Fill(lo, hi - len + 1, 2, len, colour);
   c.Fill(hi - len + 1, hi - 1, len, 2, colour);
   c.Fill(hi - 1, hi - len + 1, 2, len, colour);
-  if (frame < 84) sample::AddPadded(bank, c, 230 - 4, 139 - 4);
+  if (frame < 84) sample::AddPadded(bank, c, 230 + 48 - 4, 139 + 48 - 4);
   else sample::AddPadded(bank, c, 318 - 4, 225 - 4);
 }
 

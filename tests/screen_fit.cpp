@@ -1,0 +1,291 @@
+// The screen-fit check (screen_fit.h) and the two drawing wrappers it
+// records through.
+#include "screen_fit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iconv.h>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/font.h"
+#include "engine/image.h"
+#include "engine/settings.h"
+#include "png_writer.h"
+
+namespace screen_fit {
+namespace {
+
+// What the wrappers do: pass through (the normal case), leave the call out,
+// or draw and record.
+enum class Mode { Pass, Leave, Record };
+Mode gMode = Mode::Pass;
+std::vector<Drawn>* gOut = nullptr;
+
+std::vector<uint16_t> Copy(const clImage& img) {
+  const size_t n = static_cast<size_t>(img.GetWidth()) * img.GetHeight();
+  return std::vector<uint16_t>(img.GetPixels(), img.GetPixels() + n);
+}
+
+// Runs the drawing call and records the pixels it changed.
+template <typename Draw>
+void Recorded(clImage* dst, std::string what, Draw draw) {
+  if (gMode == Mode::Leave && dst == &gScreen) return;
+  if (gMode != Mode::Record || dst != &gScreen || gOut == nullptr) {
+    draw();
+    return;
+  }
+  const std::vector<uint16_t> before = Copy(gScreen);
+  draw();
+  Drawn d;
+  d.what = std::move(what);
+  const int w = gScreen.GetWidth();
+  const uint16_t* now = gScreen.GetPixels();
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == now[i]) continue;
+    d.pixels.push_back(static_cast<int>(i));
+    d.ink.Add(static_cast<int>(i) % w, static_cast<int>(i) / w);
+  }
+  gOut->push_back(std::move(d));
+}
+
+std::string View(int x, int y) { return "(" + std::to_string(x - 48) + ", " + std::to_string(y - 48) + ")"; }
+
+bool In(const std::vector<uint16_t>& set, uint16_t c) { return std::find(set.begin(), set.end(), c) != set.end(); }
+
+// The border line through (x, y) of the bare picture, named by its longer run.
+std::string LineThrough(const Shot& s, const std::vector<uint16_t>& borders, int x, int y) {
+  auto isBorder = [&](int px, int py) {
+    return px >= 0 && py >= 0 && px < s.w && py < s.h && In(borders, s.Bare(px, py));
+  };
+  int l = x, r = x, t = y, b = y;
+  while (isBorder(l - 1, y)) --l;
+  while (isBorder(r + 1, y)) ++r;
+  while (isBorder(x, t - 1)) --t;
+  while (isBorder(x, b + 1)) ++b;
+  std::ostringstream os;
+  if (r - l >= b - t) {
+    os << "the border line at view y " << y - 48 << " (x " << l - 48 << "-" << r - 48 << ")";
+  } else {
+    os << "the border line at view x " << x - 48 << " (y " << t - 48 << "-" << b - 48 << ")";
+  }
+  return os.str();
+}
+
+// The first pixel of these colours inside the box, or false.
+bool FirstIn(const Shot& s, const Box& box, const std::vector<uint16_t>& colours, int& fx, int& fy) {
+  for (int y = std::max(box.y0, 0); y <= std::min(box.y1, s.h - 1); ++y)
+    for (int x = std::max(box.x0, 0); x <= std::min(box.x1, s.w - 1); ++x)
+      if (In(colours, s.Bare(x, y))) {
+        fx = x;
+        fy = y;
+        return true;
+      }
+  return false;
+}
+
+// Whether a border pixel lies on the ray from (x, y) in direction (dx, dy)
+// before the view's edge.
+bool BorderOnRay(const Shot& s, const std::vector<uint16_t>& borders, int x, int y, int dx, int dy) {
+  for (x += dx, y += dy; x >= 48 && y >= 48 && x < 688 && y < 528; x += dx, y += dy)
+    if (In(borders, s.Bare(x, y))) return true;
+  return false;
+}
+
+// The painted labels: pixels of the label colours grouped into boxes (pixels
+// up to 8 columns or 3 rows apart belong together).
+std::vector<Box> Labels(const Shot& s, const std::vector<uint16_t>& colours) {
+  std::vector<Box> boxes;
+  if (colours.empty()) return boxes;
+  std::vector<int> seen(static_cast<size_t>(s.w) * s.h, 0);
+  for (int y = 48; y < 528; ++y)
+    for (int x = 48; x < 688; ++x) {
+      if (seen[static_cast<size_t>(y) * s.w + x] || !In(colours, s.Bare(x, y))) continue;
+      Box b;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[static_cast<size_t>(y) * s.w + x] = 1;
+      while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        b.Add(px, py);
+        for (int ny = py - 3; ny <= py + 3; ++ny)
+          for (int nx = px - 8; nx <= px + 8; ++nx) {
+            if (nx < 48 || ny < 48 || nx >= 688 || ny >= 528) continue;
+            int& mark = seen[static_cast<size_t>(ny) * s.w + nx];
+            if (mark || !In(colours, s.Bare(nx, ny))) continue;
+            mark = 1;
+            todo.push_back({nx, ny});
+          }
+      }
+      boxes.push_back(b);
+    }
+  return boxes;
+}
+
+}  // namespace
+
+void Box::Add(int x, int y) {
+  x0 = std::min(x0, x);
+  y0 = std::min(y0, y);
+  x1 = std::max(x1, x);
+  y1 = std::max(y1, y);
+}
+void Box::Add(const Box& b) {
+  if (b.Empty()) return;
+  Add(b.x0, b.y0);
+  Add(b.x1, b.y1);
+}
+bool Box::Meets(const Box& b) const {
+  return !Empty() && !b.Empty() && x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1;
+}
+bool Box::Holds(const Box& b) const { return !b.Empty() && x0 <= b.x0 && y0 <= b.y0 && b.x1 <= x1 && b.y1 <= y1; }
+std::string Box::Str() const {
+  if (Empty()) return "(nothing)";
+  return View(x0, y0) + "-" + View(x1, y1);
+}
+
+Shot TakeShot() {
+  Shot s;
+  s.w = gScreen.GetWidth();
+  s.h = gScreen.GetHeight();
+  const uint8_t cursor = gShowCursor;
+  gShowCursor = 0;
+  const FontSettings font = gFontSettings;
+
+  gScreen.Clear(0);
+  gFontSettings.ready = 0;  // glyphs drawn one by one as well
+  gMode = Mode::Leave;
+  gEngine.DrawAll();
+  s.bare = Copy(gScreen);
+
+  gFontSettings = font;
+  gScreen.Clear(0);
+  gMode = Mode::Record;
+  gOut = &s.texts;
+  gEngine.DrawAll();
+  gMode = Mode::Pass;
+  gOut = nullptr;
+  s.full = Copy(gScreen);
+  gShowCursor = cursor;
+
+  // What differs besides the recorded calls: glyphs drawn one by one.
+  std::vector<char> recorded(s.full.size(), 0);
+  for (const Drawn& d : s.texts)
+    for (int i : d.pixels) recorded[static_cast<size_t>(i)] = 1;
+  Drawn rest;
+  rest.what = "glyphs drawn one by one";
+  for (size_t i = 0; i < s.full.size(); ++i) {
+    if (recorded[i] || s.full[i] == s.bare[i]) continue;
+    rest.pixels.push_back(static_cast<int>(i));
+    rest.ink.Add(static_cast<int>(i) % s.w, static_cast<int>(i) / s.w);
+  }
+  if (!rest.pixels.empty()) s.texts.push_back(std::move(rest));
+  return s;
+}
+
+std::vector<std::string> Faults(const Shot& s, const Colours& colours) {
+  std::vector<std::string> out;
+  std::vector<const Drawn*> texts;
+  for (const Drawn& d : s.texts)
+    if (!d.ink.Empty()) texts.push_back(&d);
+  const std::vector<Box> labels = Labels(s, colours.labels);
+  for (const Drawn* d : texts) {
+    const std::string name = "\"" + Readable(d->what) + "\" at " + d->ink.Str();
+    if (d->ink.x0 < 48 || d->ink.y0 < 48 || d->ink.x1 >= 688 || d->ink.y1 >= 528) {
+      out.push_back(name + " leaves the view");
+      continue;
+    }
+    int fx = 0, fy = 0;
+    if (FirstIn(s, d->ink, colours.borders, fx, fy)) out.push_back(name + " crosses " + LineThrough(s, colours.borders, fx, fy));
+    const int mx = (d->ink.x0 + d->ink.x1) / 2, my = (d->ink.y0 + d->ink.y1) / 2;
+    if (!BorderOnRay(s, colours.borders, mx, d->ink.y0, 0, -1) || !BorderOnRay(s, colours.borders, mx, d->ink.y1, 0, 1) ||
+        !BorderOnRay(s, colours.borders, d->ink.x0, my, -1, 0) || !BorderOnRay(s, colours.borders, d->ink.x1, my, 1, 0))
+      out.push_back(name + " lies outside any panel");
+    for (const Box& l : labels)
+      if (l.Meets(d->ink)) out.push_back(name + " meets the painted label at " + l.Str());
+  }
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      if (texts[i]->ink.Meets(texts[j]->ink))
+        out.push_back("\"" + Readable(texts[i]->what) + "\" at " + texts[i]->ink.Str() + " meets \"" +
+                      Readable(texts[j]->what) + "\" at " + texts[j]->ink.Str());
+  for (const Box& l : labels) {
+    int fx = 0, fy = 0;
+    if (FirstIn(s, l, colours.borders, fx, fy))
+      out.push_back("the painted label at " + l.Str() + " crosses " + LineThrough(s, colours.borders, fx, fy));
+  }
+  return out;
+}
+
+Box PixelsOf(const Shot& s, uint16_t colour, const Box& area) {
+  Box b;
+  for (int y = std::max(area.y0, 0); y <= std::min(area.y1, s.h - 1); ++y)
+    for (int x = std::max(area.x0, 0); x <= std::min(area.x1, s.w - 1); ++x)
+      if (s.Bare(x, y) == colour) b.Add(x, y);
+  return b;
+}
+
+bool Frames(const Box& marker, const Box& target, int slack) {
+  return marker.Holds(target) && target.x0 - marker.x0 <= slack && target.y0 - marker.y0 <= slack &&
+         marker.x1 - target.x1 <= slack && marker.y1 - target.y1 <= slack;
+}
+
+std::string Readable(const std::string& big5) {
+  iconv_t cd = iconv_open("UTF-8", "BIG5");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return big5;
+  std::string out(big5.size() * 2 + 8, '\0');
+  char* in = const_cast<char*>(big5.data());
+  size_t inLeft = big5.size(), outLeft = out.size();
+  char* o = out.data();
+  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return big5;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+const Drawn* Find(const Shot& s, const std::string& what) {
+  for (const Drawn& d : s.texts)
+    if (d.what == what) return &d;
+  return nullptr;
+}
+
+void MaybeWritePng(const Shot& s, const std::string& name) {
+  const char* png = std::getenv("QIR_TEST_PNG");
+  if (png == nullptr || std::string(png) != "1") return;
+#ifdef QIR_TEST_OUTPUT_DIR
+  const std::string dir = QIR_TEST_OUTPUT_DIR;
+#else
+  const std::string dir = "test-output";
+#endif
+  std::filesystem::create_directories(dir);
+  qt::WritePng16(dir + "/" + name + ".fit.png", s.full.data() + 48 * s.w + 48, 640, 480, s.w, false);
+  qt::WritePng16(dir + "/" + name + ".bare.png", s.bare.data() + 48 * s.w + 48, 640, 480, s.w, false);
+}
+
+}  // namespace screen_fit
+
+// The linker sends the screens' DrawText and DrawNumber calls here
+// (-Wl,--wrap with their mangled names); the real ones are "__real_" + name.
+extern "C" void __real__Z8DrawTextP7clImageiiPKc(clImage* dst, int32_t x, int32_t y, const char* text);
+extern "C" void __wrap__Z8DrawTextP7clImageiiPKc(clImage* dst, int32_t x, int32_t y, const char* text) {
+  screen_fit::Recorded(dst, text != nullptr ? text : "", [&] { __real__Z8DrawTextP7clImageiiPKc(dst, x, y, text); });
+}
+
+extern "C" void __real__Z10DrawNumberP7clImageiiiiiPKciRK12EffectParams(clImage* dst, int32_t x, int32_t y,
+                                                                          int32_t value, int32_t firstFrame,
+                                                                          int32_t advance, const char* format,
+                                                                          int32_t mode, const EffectParams& params);
+extern "C" void __wrap__Z10DrawNumberP7clImageiiiiiPKciRK12EffectParams(clImage* dst, int32_t x, int32_t y,
+                                                                          int32_t value, int32_t firstFrame,
+                                                                          int32_t advance, const char* format,
+                                                                          int32_t mode, const EffectParams& params) {
+  char text[48];
+  std::snprintf(text, sizeof text, format != nullptr ? format : "%d", value);
+  screen_fit::Recorded(dst, std::string("number ") + text, [&] {
+    __real__Z10DrawNumberP7clImageiiiiiPKciRK12EffectParams(dst, x, y, value, firstFrame, advance, format, mode,
+                                                             params);
+  });
+}

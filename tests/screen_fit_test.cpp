@@ -1,0 +1,89 @@
+// The screen-fit check on small hand-made pictures: a panel whose gold
+// border runs round view (100, 100)-(299, 199), texts placed inside it,
+// across its border, over each other or outside it, and a painted label.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen_fit.h"
+
+namespace {
+
+constexpr uint16_t kFitGold = 0x7752, kFitLabel = 0x631C, kFitInk = 0x7FFF;
+const screen_fit::Colours kFitColours{{kFitGold}, {kFitLabel}};
+
+// A work image of 736 x 576 with the panel's border (view pixels + 48).
+screen_fit::Shot FitPanelShot() {
+  screen_fit::Shot s;
+  s.w = 736;
+  s.h = 576;
+  s.bare.assign(static_cast<size_t>(s.w) * s.h, 1);
+  auto put = [&](int vx, int vy) { s.bare[static_cast<size_t>(vy + 48) * s.w + vx + 48] = kFitGold; };
+  for (int x = 100; x < 300; ++x) {
+    put(x, 100);
+    put(x, 199);
+  }
+  for (int y = 100; y < 200; ++y) {
+    put(100, y);
+    put(299, y);
+  }
+  s.full = s.bare;
+  return s;
+}
+
+// A text whose ink fills the view box (x0, y0)-(x1, y1).
+void AddFitText(screen_fit::Shot& s, const std::string& what, int x0, int y0, int x1, int y1) {
+  screen_fit::Drawn d;
+  d.what = what;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      d.pixels.push_back((y + 48) * s.w + x + 48);
+      d.ink.Add(x + 48, y + 48);
+      s.full[static_cast<size_t>(y + 48) * s.w + x + 48] = kFitInk;
+    }
+  s.texts.push_back(d);
+}
+
+struct FitCase {
+  const char* name;
+  std::vector<std::vector<int>> texts;  // view boxes
+  std::vector<int> label;               // a painted label's view box, or empty
+  std::vector<std::string> faults;
+};
+
+TEST(ScreenFitCheck, NamesEveryTextThatLeavesItsPlace) {
+  const std::vector<FitCase> cases = {
+      {"inside", {{110, 110, 150, 130}, {110, 140, 150, 160}}, {}, {}},
+      {"across the bottom line", {{110, 190, 150, 210}}, {}, {"\"t0\" at (110, 190)-(150, 210) crosses the border line at view y 199 (x 100-299)",
+        "\"t0\" at (110, 190)-(150, 210) lies outside any panel"}},
+      {"across the right line", {{280, 120, 320, 130}}, {}, {"\"t0\" at (280, 120)-(320, 130) crosses the border line at view x 299 (y 100-199)",
+        "\"t0\" at (280, 120)-(320, 130) lies outside any panel"}},
+      {"over another", {{110, 110, 150, 130}, {140, 120, 180, 140}}, {}, {"\"t0\" at (110, 110)-(150, 130) meets \"t1\" at (140, 120)-(180, 140)"}},
+      {"outside", {{400, 300, 440, 320}}, {}, {"\"t0\" at (400, 300)-(440, 320) lies outside any panel"}},
+      {"on a label", {{110, 110, 150, 130}}, {140, 125, 170, 135}, {"\"t0\" at (110, 110)-(150, 130) meets the painted label at (140, 125)-(170, 135)"}},
+      {"label across a line", {}, {90, 150, 110, 160}, {"the painted label at (90, 150)-(110, 160) crosses the border line at view x 100 (y 100-199)"}},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_fit::Shot s = FitPanelShot();
+    for (size_t i = 0; i < c.texts.size(); ++i)
+      AddFitText(s, "t" + std::to_string(i), c.texts[i][0], c.texts[i][1], c.texts[i][2], c.texts[i][3]);
+    if (!c.label.empty())
+      for (int y = c.label[1]; y <= c.label[3]; ++y)
+        for (int x = c.label[0]; x <= c.label[2]; ++x)
+          if (s.bare[static_cast<size_t>(y + 48) * s.w + x + 48] != kFitGold)
+            s.bare[static_cast<size_t>(y + 48) * s.w + x + 48] = kFitLabel;
+    EXPECT_EQ(screen_fit::Faults(s, kFitColours), c.faults);
+  }
+}
+
+TEST(ScreenFitCheck, MarkerFramesItsTargetWithinTheSlack) {
+  const screen_fit::Box target{100, 100, 131, 131};
+  EXPECT_TRUE(screen_fit::Frames({96, 96, 135, 135}, target, 4));
+  EXPECT_FALSE(screen_fit::Frames({96, 96, 135, 135}, target, 3));
+  EXPECT_FALSE(screen_fit::Frames({52, 52, 91, 91}, target, 8));  // beside it
+  EXPECT_FALSE(screen_fit::Frames({104, 96, 135, 135}, target, 8));  // cuts into it
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// The town screens of the sample game fit their texts: the real engine
+// headless on the built data set, played from the title like a player does,
+// each screen shown with the longest content the sample can give it (the
+// longest names, four-character item names, full bags, the biggest money),
+// and checked with the screen-fit check (tests/screen_fit.h): no text or
+// number crosses a border line or another text or a painted label, each lies
+// inside a panel, and the markers frame what they mark.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/scene.h"
+#include "data/chardata.h"
+#include "data/flagmap.h"
+#include "data/icon.h"
+#include "dialogue/message.h"
+#include "screen_fit.h"
+#include "town/city.h"
+#include "town/city_option.h"
+#include "town/equip_screen.h"
+#include "town/item_transfer.h"
+#include "town/load_screen.h"
+#include "town/newgame.h"
+#include "town/party_view.h"
+#include "town/save_screen.h"
+#include "town/shop_buy.h"
+#include "town/shop_sell.h"
+#include "town/title.h"
+#include "whole_game_playthrough.h"
+
+namespace {
+
+using screen_fit::Box;
+
+constexpr uint16_t Rgb15(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+
+// The sample's frame lines: the windows' gold, the panes' gold, the shop
+// panes' blue edge; the labels painted into the party screens and shops.
+const screen_fit::Colours kColours{{Rgb15(28, 26, 18), Rgb15(29, 26, 18), Rgb15(12, 14, 22)}, {Rgb15(24, 24, 28)}};
+// The markers: the roster's yellow brackets, the holders' cyan ones, the
+// save list's cursor.
+constexpr uint16_t kRosterMarker = Rgb15(31, 28, 8), kHolderMarker = Rgb15(8, 30, 31), kSlotCursor = Rgb15(31, 28, 8);
+
+// Items with the longest names of the item table (four characters), and others.
+constexpr int32_t kLongSword = 1, kStaff = 2, kLeather = 5, kMail = 6, kRingOfMight = 8, kBoots = 9, kAmulet = 10,
+                  kHerb = 11, kGateKey = 19;
+// Base records: the knight, the archer, the class-changed heroine (her
+// name the longest a member carries).
+constexpr int32_t kGray = 2, kMia = 3, kSage = 8;
+
+const Box kView{48, 48, 687, 527};
+
+class SampleScreensFit : public wg::WholeGameDriver {
+ protected:
+  // The title, its logo clicked away, "新的遊戲" by Enter.
+  void ToNewGame() {
+    Open();
+    Click();
+    ASSERT_TRUE(RunUntil([] { return Current() == &gTitle; }, 20));
+    Run(2);
+    Key(13);
+    ASSERT_EQ(Current(), &gNewGame);
+  }
+  // A new game with this protagonist (0 or 1), talked through to its square's menu.
+  void ToSquare(int32_t choice) {
+    ToNewGame();
+    Key(choice == 0 ? clKeyInput::kRight : clKeyInput::kLeft);
+    Run(2);
+    Key(13);
+    ASSERT_EQ(Current(), &gCity);
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }));
+  }
+  // The square of the first protagonist with the biggest content the
+  // screens can meet: the knight, the archer and the class-changed heroine
+  // (艾希莉, the longest name a member carries) beside him, every bag full
+  // with items of the longest names, the shared bag past one page, money of
+  // eight digits.
+  void ToFullSquare() {
+    ToSquare(0);
+    gCity.JoinIcon(kMia, 1, {-1, -1, -1});
+    gCity.JoinIcon(kSage, 5, {-1, -1, -1});
+    for (int32_t m = 0; m < gCity.GetIconCount(); ++m) {
+      clIcon* icon = gCity.GetIcon(m);
+      const int32_t fill[] = {kRingOfMight, kBoots, kAmulet, kGateKey, kLongSword, kMail, kStaff, kLeather, kHerb,
+                              kRingOfMight, kBoots, kAmulet};
+      for (int32_t item : fill)
+        if (icon->GetItemCount() < 12) icon->AddItem(item);
+    }
+    for (int k = 0; k < 20; ++k) gScene.AddBagItem(k % 2 == 0 ? kRingOfMight : kGateKey);
+    gScene.SetMoney(99999999);
+  }
+  void Choose(const std::string& row, clProcess* screen) {
+    ChooseRow(row);
+    ASSERT_TRUE(RunUntil([&] { return Current() == screen; }, 40));
+    Run(5);
+  }
+  // The member index of this base record in the party.
+  static int32_t MemberOf(int32_t base) {
+    for (int32_t m = 0; m < gCity.GetIconCount(); ++m)
+      if (gCity.GetIcon(m)->GetCharData()->GetData(attr::kBaseId) == base) return m;
+    return -1;
+  }
+  // One more frame, then the fit check of its picture.
+  screen_fit::Shot Shot(const std::string& name) {
+    Run();
+    screen_fit::Shot s = screen_fit::TakeShot();
+    screen_fit::MaybeWritePng(s, "SampleScreensFit." + name);
+    return s;
+  }
+  static void ExpectFits(const screen_fit::Shot& s) {
+    for (const std::string& f : screen_fit::Faults(s, kColours)) ADD_FAILURE() << f;
+  }
+  // The holder marker frames holder k's portrait in the grid of three
+  // columns at (425, 158) of the work image.
+  static void ExpectGridMarker(const screen_fit::Shot& s, int32_t k) {
+    const int x = 425 + 32 * (k % 3), y = 158 + 32 * (k / 3);
+    const Box portrait{x, y, x + 31, y + 31};
+    const Box marker = screen_fit::PixelsOf(s, kHolderMarker, kView);
+    EXPECT_TRUE(screen_fit::Frames(marker, portrait, 8))
+        << "the marker at " << marker.Str() << " frames the portrait at " << portrait.Str();
+  }
+  static void ExpectShown(const screen_fit::Shot& s, const std::string& text) {
+    EXPECT_NE(screen_fit::Find(s, text), nullptr) << "\"" << screen_fit::Readable(text) << "\" is drawn";
+  }
+  // Four slots: the first protagonist and the knight at the start, then
+  // three times the longest party after the first battle.
+  void SaveAll() {
+    ToSquare(0);
+    Choose("存檔", &gSave);
+    Key(13);  // slot 1: the prologue, the protagonist and the knight
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+    gCity.JoinIcon(kMia, 1, {-1, -1, -1});
+    gCity.JoinIcon(kSage, 5, {-1, -1, -1});
+    gScene.SetMapNumber(-1);  // back from the first battle: the longest chapter name
+    Choose("存檔", &gSave);
+    for (int32_t slot = 1; slot < 4; ++slot) {
+      Key(clKeyInput::kDown);
+      Key(13);
+    }
+    Key(clKeyInput::kDown);
+    ASSERT_EQ(gSave.GetCursor(), 0);
+  }
+  // The cursor frames its row's texts and no other row's, inside the list's
+  // panel (the outermost gold lines).
+  static void ExpectCursorOnRow(const screen_fit::Shot& s, int32_t row) {
+    const Box cursor = screen_fit::PixelsOf(s, kSlotCursor, kView);
+    ASSERT_FALSE(cursor.Empty());
+    const Box panel = screen_fit::PixelsOf(s, Rgb15(29, 26, 18), kView);
+    EXPECT_TRUE(panel.x0 < cursor.x0 && panel.y0 < cursor.y0 && cursor.x1 < panel.x1 && cursor.y1 < panel.y1)
+        << "the cursor " << cursor.Str() << " inside the panel " << panel.Str();
+    // Rows begin at y 60, 165, 274 and 383 of the work image.
+    const int tops[4] = {60, 165, 274, 383};
+    for (const screen_fit::Drawn& d : s.texts) {
+      int r = 3;
+      while (r > 0 && d.ink.y0 < tops[r]) --r;
+      if (r == row) {
+        EXPECT_TRUE(cursor.Holds(d.ink)) << "the cursor " << cursor.Str() << " holds \"" << screen_fit::Readable(d.what) << "\" at "
+                                         << d.ink.Str();
+      } else {
+        EXPECT_FALSE(cursor.Meets(d.ink)) << "the cursor " << cursor.Str() << " meets \"" << screen_fit::Readable(d.what) << "\" of row "
+                                          << r;
+      }
+    }
+  }
+};
+
+TEST_F(SampleScreensFit, NewGameScreen) {
+  ToNewGame();
+  const char* const names[2] = {"卡爾．范恩斯", "艾希莉．德溫"};
+  for (int32_t choice : {1, 0}) {
+    SCOPED_TRACE("choice " + std::to_string(choice));
+    Key(choice == 0 ? clKeyInput::kRight : clKeyInput::kLeft);
+    ASSERT_TRUE(RunUntil([] { return gNewGame.GetStep() == 4; }, 20));
+    const screen_fit::Shot s = Shot("NewGame" + std::to_string(choice));
+    ExpectShown(s, names[choice]);
+    ExpectFits(s);
+  }
+}
+
+TEST_F(SampleScreensFit, SaveList) {
+  SaveAll();
+  for (int32_t row : {0, 3}) {
+    SCOPED_TRACE("cursor on row " + std::to_string(row));
+    while (gSave.GetCursor() != row) Key(clKeyInput::kDown);
+    const screen_fit::Shot s = Shot("SaveList" + std::to_string(row));
+    ExpectShown(s, "第一章 森林的哥布林");
+    ExpectShown(s, "序章 出發");
+    ExpectFits(s);
+    ExpectCursorOnRow(s, row);
+  }
+}
+
+TEST_F(SampleScreensFit, LoadList) {
+  SaveAll();
+  Key(27);
+  ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+  Choose("讀檔", &gLoad);
+  for (int32_t row : {1, 2}) {
+    SCOPED_TRACE("cursor on row " + std::to_string(row));
+    while (gLoad.GetCursor() != row) Key(clKeyInput::kDown);
+    const screen_fit::Shot s = Shot("LoadList" + std::to_string(row));
+    ExpectShown(s, "第一章 森林的哥布林");
+    ExpectFits(s);
+    ExpectCursorOnRow(s, row);
+  }
+}
+
+TEST_F(SampleScreensFit, Roster) {
+  ToFullSquare();
+  Choose("隊伍", &gPartyView);
+  // The roster's places (view pixels) of the first four members.
+  const int places[4][2] = {{279, 149}, {189, 94}, {369, 94}, {100, 41}};
+  for (int32_t m = 0; m < 4; ++m) {
+    SCOPED_TRACE("member " + std::to_string(m));
+    while (gPartyView.GetCursor() != m) Key(clKeyInput::kDown);
+    const screen_fit::Shot s = Shot("Roster" + std::to_string(m));
+    ExpectFits(s);
+    // The marker frames the 32 x 32 portrait at its place.
+    const Box portrait{places[m][0] + 48, places[m][1] + 48, places[m][0] + 48 + 31, places[m][1] + 48 + 31};
+    const Box marker = screen_fit::PixelsOf(s, kRosterMarker, kView);
+    EXPECT_TRUE(screen_fit::Frames(marker, portrait, 8))
+        << "the marker at " << marker.Str() << " frames the portrait at " << portrait.Str();
+  }
+}
+
+TEST_F(SampleScreensFit, ItemTransfer) {
+  ToFullSquare();
+  Choose("整理道具", &gItemTransfer);
+  // The upper pane on the heroine (the longest name), the lower on the
+  // shared bag, then on the knight; an item of each chosen.
+  const int32_t sage = MemberOf(kSage);
+  ASSERT_GE(sage, 0);
+  for (int32_t k = 0; k < sage; ++k) Key(clKeyInput::kRight);
+  Key(32);  // the lower pane
+  while (gItemTransfer.PaneHolder(1) != -1) Key(clKeyInput::kRight);
+  for (int lower : {0, 1}) {
+    SCOPED_TRACE(lower == 0 ? "the shared bag below" : "the knight below");
+    if (lower == 1) {
+      while (gItemTransfer.PaneHolder(1) != MemberOf(kGray)) Key(clKeyInput::kLeft);
+    }
+    const screen_fit::Shot holders = Shot("ItemTransferHolders" + std::to_string(lower));
+    ExpectShown(holders, "艾希莉");
+    ExpectFits(holders);
+    Key(13);  // choosing an item of the lower pane
+    Key(clKeyInput::kRight);
+    const screen_fit::Shot items = Shot("ItemTransferItems" + std::to_string(lower));
+    ExpectFits(items);
+    Key(27);
+  }
+}
+
+TEST_F(SampleScreensFit, Equip) {
+  ToFullSquare();
+  Choose("裝備", &gEquip);
+  const int32_t sage = MemberOf(kSage);
+  for (int32_t k = 0; k < sage; ++k) Key(clKeyInput::kRight);
+  const screen_fit::Shot holders = Shot("EquipHolders");
+  ExpectShown(holders, "艾希莉");
+  ExpectFits(holders);
+  ExpectGridMarker(holders, sage);
+  // The item under the cursor previews its values: the boots, the staff, the
+  // ring, an item she cannot wear.
+  Key(13);
+  for (int row : {0, 5, 8, 6}) {
+    SCOPED_TRACE("item row " + std::to_string(row));
+    while (gEquip.GetItemCursor() != row) Key(clKeyInput::kDown);
+    const screen_fit::Shot items = Shot("EquipItems" + std::to_string(row));
+    ExpectFits(items);
+  }
+}
+
+TEST_F(SampleScreensFit, BuyShop) {
+  ToFullSquare();
+  Choose("商店", &gShopBuy);
+  // Every holder's name and items, the marker on its portrait.
+  for (int32_t k = 0; k < gShopBuy.GetHolderCount(); ++k) {
+    SCOPED_TRACE("holder " + std::to_string(k));
+    while (gShopBuy.GetHolderCursor() != k) Key(clKeyInput::kRight);
+    const screen_fit::Shot holders = Shot("BuyHolders" + std::to_string(k));
+    ExpectShown(holders, "number 99999999");
+    ExpectFits(holders);
+    // Holder k's portrait at (368 + 32 k, 371) of the work image.
+    const Box portrait{368 + 32 * k, 371, 368 + 32 * k + 31, 371 + 31};
+    const Box marker = screen_fit::PixelsOf(holders, kHolderMarker, kView);
+    EXPECT_TRUE(screen_fit::Frames(marker, portrait, 8))
+        << "the marker at " << marker.Str() << " frames the portrait at " << portrait.Str();
+  }
+  // The goods for the protagonist, who may wear most of them: his values
+  // and their preview.
+  while (gShopBuy.GetHolderCursor() != 0) Key(clKeyInput::kRight);
+  Key(13);
+  for (int32_t goods = 0; goods < gShopBuy.GetGoodsCount(); ++goods) {
+    SCOPED_TRACE("goods row " + std::to_string(goods));
+    while (gShopBuy.GetGoodsCursor() != goods) Key(clKeyInput::kDown);
+    ExpectFits(Shot("BuyGoods" + std::to_string(goods)));
+  }
+  // The shared bag as the holder.
+  Key(27);
+  while (gShopBuy.GetHolder(gShopBuy.GetHolderCursor()) != -1) Key(clKeyInput::kRight);
+  const screen_fit::Shot bag = Shot("BuyBag");
+  ExpectShown(bag, "軍備庫");
+  ExpectFits(bag);
+}
+
+TEST_F(SampleScreensFit, SellShop) {
+  ToFullSquare();
+  Choose("賣出", &gShopSell);
+  const int32_t sage = MemberOf(kSage);
+  for (int32_t k = 0; k < sage; ++k) Key(clKeyInput::kRight);
+  const screen_fit::Shot holders = Shot("SellHolders");
+  ExpectShown(holders, "艾希莉");
+  ExpectFits(holders);
+  ExpectGridMarker(holders, sage);
+  Key(13);
+  for (int32_t k = 0; k < 10; ++k) Key(clKeyInput::kDown);
+  ExpectFits(Shot("SellItems"));
+  Key(27);
+  // The shared bag, on its second page.
+  while (gShopSell.GetHolderCursor() != gShopSell.GetHolderCount() - 1) Key(clKeyInput::kRight);
+  Key(13);
+  const screen_fit::Shot bag = Shot("SellBag");
+  ExpectShown(bag, "軍備庫");
+  ExpectFits(bag);
+  Key(clKeyInput::kRight);
+  ExpectFits(Shot("SellBagPage2"));
+}
+
+TEST_F(SampleScreensFit, SquareMenu) {
+  ToSquare(0);
+  // After the first victory the menu has its twelve rows.
+  gFlagMap.SetFlag("第一戰勝利", true);
+  ChooseRow("隊伍");
+  ASSERT_TRUE(RunUntil([] { return Current() == &gPartyView; }, 40));
+  Key(27);
+  ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+  ASSERT_EQ(gCity.GetOptionCount(), 12);
+  for (int32_t row : {0, 11}) {
+    while (gCityOption.GetCursor() != row) Key(clKeyInput::kDown);
+    const screen_fit::Shot s = Shot("SquareMenu" + std::to_string(row));
+    ExpectShown(s, "找旅行商人");
+    ExpectFits(s);
+  }
+}
+
+TEST_F(SampleScreensFit, MessageWithPortrait) {
+  // The harbour's tavern (the menu's cursor stays on its second row): the
+  // heroine's word, with her portrait.
+  ToSquare(1);
+  ChooseRow("酒館");
+  ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption && gCity.GetOptionCount() == 2; }, 40));
+  Key(13);
+  ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.HasFace(); }, 40));
+  // The whole line shown.
+  ASSERT_TRUE(RunUntil([] { return gMessage.IsPausing(); }, 400));
+  const screen_fit::Shot s = Shot("Message");
+  ExpectFits(s);
+  ASSERT_NE(screen_fit::Find(s, "glyphs drawn one by one"), nullptr);
+}
+
+}  // namespace
