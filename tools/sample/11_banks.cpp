@@ -165,17 +165,18 @@ void PutGlyph(Canvas& canvas, int x, int y, const std::array<uint8_t, 7>& rows, 
 
 // The unit information panel, drawn with its top-left corner at the panel
 // position: a portrait box at (33, 23) around the 32 x 32 portrait at
-// (35, 25), the name line from x 90 under the name at y 20, "LV" before the
-// level at (166, 53), "HP" and "MP" before the current values at (157, 75)
-// and (164, 97), and a slash between each current value and its maximum at
-// (205, 75) and (210, 97).
+// (35, 25), the name line from x 90 under the name at y 20 (six characters
+// from x 130 end at 274), "LV" before the level at (166, 53), "HP" and "MP"
+// before the current values at (157, 75) and (164, 97), and a slash between
+// each current value and its maximum at (205, 75) and (210, 97).
+constexpr int kUnitPanelW = 292;
 Canvas UnitPanel() {
-  Canvas c(256, 116);
-  const Canvas w = Window(256, 116, Rgb(3, 5, 12));
+  Canvas c(kUnitPanelW, 116);
+  const Canvas w = Window(kUnitPanelW, 116, Rgb(3, 5, 12));
   c.px = w.px;
   c.Fill(33, 23, 36, 36, Rgb(1, 2, 5));
   c.Frame(33, 23, 36, 36, Rgb(28, 26, 18), 1);
-  c.Fill(90, 46, 156, 1, Rgb(20, 18, 12));
+  c.Fill(90, 46, kUnitPanelW - 106, 1, Rgb(20, 18, 12));
   const uint16_t label = Rgb(28, 26, 14);
   PutGlyph(c, 140, 54, kLetterL, label);
   PutGlyph(c, 147, 54, kLetterV, label);
@@ -346,6 +347,13 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
     windowSprites[step] = AddCanvas(b, Window(w, h, Rgb(2, 4, 12)));
   }
   const int message = AddCanvas(b, Window(592, 144, Rgb(2, 3, 10)));
+  // The loot and level-up panel, opening over four frames about its middle:
+  // its lines start at view x 222 (the gains' second column at 322) from
+  // y 148 down; open, it holds the money, one item, the level's gains and
+  // one learned skill (view x 208-441, y 134-365).
+  int levelPanels[4];
+  for (int step = 0; step < 4; ++step)
+    levelPanels[step] = AddCanvas(b, Window(234 * (step + 1) / 4, 232 * (step + 1) / 4, Rgb(2, 4, 12)));
   const int unitPanel = AddCanvas(b, UnitPanel());
   // The town's option menu, one window of three pieces: 156 at (90, 104) the
   // top, open below, down to y 194; 157 one 30-pixel band per row beyond the
@@ -385,6 +393,9 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
       AddFrame(b, shadows[k - 118], kMenuX + 6, kMenuY + 6);
     } else if (k == 145) {
       AddFrame(b, message, 24, 320);
+    } else if (k >= 224 && k <= 227) {
+      const int step = k - 224;
+      AddFrame(b, levelPanels[step], 325 - 234 * (step + 1) / 8, 250 - 232 * (step + 1) / 8);
     } else if (k == 155) {
       AddFrame(b, unitPanel, 0, 0);
     } else if (k == 156) {
