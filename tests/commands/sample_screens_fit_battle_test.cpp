@@ -173,9 +173,11 @@ TEST_F(SampleScreensFit, UnitPanel) {
   for (int32_t unit : {kHero, kHeroine}) {
     const clIcon* u = gScene.GetIcon(unit);
     // The cursor low in the view puts the panel at the top, high at the bottom.
+    std::set<int32_t> places;
     for (int round = 0; round < 2; ++round) {
       s.CursorOn(u->GetX() / 48, u->GetY() / 48);
       const int32_t panelY = gScene.GetPanelY() - 48;
+      places.insert(panelY);
       SCOPED_TRACE("unit " + std::to_string(unit) + ", panel at view y " + std::to_string(panelY));
       const screenfit::Renders r = s.Take("unit_panel_" + std::to_string(unit) + "_" + std::to_string(round));
       const std::vector<Item> texts = Texts(r, {{unit == kHero ? "the hero's name" : "the heroine's name", 130, panelY + 20}});
@@ -188,10 +190,11 @@ TEST_F(SampleScreensFit, UnitPanel) {
       // Scroll the unit to the other half of the view for the second round.
       if (round == 0) {
         const bool top = gScene.GetPanelY() == 48;
-        gScene.SetViewPos(gScene.GetViewX(), top ? std::max(0, u->GetY() - 380) : std::max(0, u->GetY() - 48));
+        gScene.SetViewPos(gScene.GetViewX(), top ? std::max(0, u->GetY() - 48) : std::max(0, u->GetY() - 380));
         s.h->RunFrames(2);
       }
     }
+    EXPECT_EQ(places, (std::set<int32_t>{0, 340})) << "the panel at the top and at the bottom of the view";
   }
 }
 

@@ -134,11 +134,12 @@ void AddMenuFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (label >= 0) {
     Canvas c(96, 26);
     w.Write(c, 0, 0, kRowLabels[r], kInk);
-    AddOne(b, c, 75 - viewX, rowTop + 2 - viewY);
+    AddOne(b, c, 74 - viewX, rowTop + 2 - viewY);
   } else {
     const int k = frame - kHighlight[r];
-    Canvas c(100, 30);
-    c.Border(0, 0, 100, 30, Rgb(14 + 5 * k, 12 + 5 * k, 4 + 2 * k), 2);
+    // Round the label (view x 74-170), over the row's mouse band (x 71-169).
+    Canvas c(104, 30);
+    c.Border(0, 0, 104, 30, Rgb(14 + 5 * k, 12 + 5 * k, 4 + 2 * k), 2);
     AddOne(b, c, 71 - viewX, rowTop - (viewY - 1));
   }
 }
@@ -150,7 +151,10 @@ const char* const kOptionRows[6] = {"音樂", "音效", "雲霧", "跳格", "速
 
 void AddOptionFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (frame >= 160 && frame <= 163) {
-    const int step = frame - 160, wd = 300 + 40 * step, ht = 240 + 50 * step;
+    // Open, the window spans view x 184-445 and y 74-405 round the rows'
+    // cursors (x 200-429, y 90-390); it opens about its middle.
+    constexpr int left = 184, top = 74, fullW = 262, fullH = 332;
+    const int step = frame - 160, wd = fullW * (step + 1) / 4, ht = fullH * (step + 1) / 4;
     Canvas c = Panel(wd, ht);
     if (step == 3) {
       // Each label at view x 210, inside its row's cursor (x 200-429 over
@@ -158,18 +162,18 @@ void AddOptionFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
       // of the speed's and the trail's, above their buttons.
       for (int r = 0; r < 6; ++r) {
         const int y = r < 4 ? (kBandTop[r] + kBandBottom[r]) / 2 - 12 : kBandTop[r] + 6;
-        w.Write(c, 210 - 160, y - 70, kOptionRows[r], kLabelInk);
+        w.Write(c, 210 - left, y - top, kOptionRows[r], kLabelInk);
       }
       // The lower and raise buttons of rows 4 and 5.
       const int tops[2] = {271, 351}, heights[2] = {49, 29};
       for (int i = 0; i < 2; ++i) {
-        c.Border(221 - 160, tops[i] - 70, 44, heights[i], kGold, 2);
-        w.Write(c, 221 - 160 + 8, tops[i] - 70 + heights[i] / 2 - 12, "－", kInk);
-        c.Border(376 - 160, tops[i] - 70, 49, heights[i], kGold, 2);
-        w.Write(c, 376 - 160 + 12, tops[i] - 70 + heights[i] / 2 - 12, "＋", kInk);
+        c.Border(221 - left, tops[i] - top, 44, heights[i], kGold, 2);
+        w.Write(c, 221 - left + 8, tops[i] - top + heights[i] / 2 - 12, "－", kInk);
+        c.Border(376 - left, tops[i] - top, 49, heights[i], kGold, 2);
+        w.Write(c, 376 - left + 12, tops[i] - top + heights[i] / 2 - 12, "＋", kInk);
       }
     }
-    AddOne(b, c, 370 - wd / 2, 265 - ht / 2);
+    AddOne(b, c, left + (fullW - wd) / 2, top + (fullH - ht) / 2);
     return;
   }
   if (frame >= 164 && frame <= 171) {
@@ -252,9 +256,11 @@ void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   }
   if (frame == 288) {
     // The page of the other three: an L that covers page 0's figures and
-    // their labels (view x 296-631, y 40-349, and below it x 296-495 down
-    // to y 451) and leaves the tabs (x 503-590, y 356-445) free.
-    constexpr int x0 = 296, y0 = 40, x1 = 631, y1 = 451, xMid = 495, yMid = 349;
+    // their labels (view x 290-611, y 40-349, and below it x 290-495 down
+    // to y 451) and leaves the tabs (x 503-590, y 356-445) and the arrow
+    // to the next page (x 618-633) free; its left edge lies on the rule
+    // at x 290.
+    constexpr int x0 = 290, y0 = 40, x1 = 611, y1 = 451, xMid = 495, yMid = 349;
     Canvas c(x1 - x0 + 1, y1 - y0 + 1);
     c.Fill(0, 0, c.w, yMid - y0 + 1, kBody);
     c.Fill(0, 0, xMid - x0 + 1, c.h, kBody);
