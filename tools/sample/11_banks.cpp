@@ -463,9 +463,11 @@ fx::Sf2Bank StatusBank(int kind) {
 // drawer at frames 76 (small), 86 (small, red: low values), 96 (medium),
 // 132 (large) and 152 (large, red).
 // Panel pictures, drawn from a panel's draw point: side 0 at (40, 364),
-// side 1 at (420, 364), each 200 x 96, around the level (y 378), HP (426)
-// and MP (447) numbers.
-constexpr int kPanelW = 200, kPanelH = 96, kPanelY = 364;
+// side 1 at (420, 364), each 200 x 102, around the level (y 378), HP (426)
+// and MP (447) numbers, each with its label in small type: before the
+// numbers on side 0 (level from x 151, HP 140, MP 126), after them on the
+// mirrored side 1 (level to 505, HP to 498, MP to 511).
+constexpr int kPanelW = 200, kPanelH = 102, kPanelY = 364;
 constexpr int kPanelX[2] = {40, 420};
 constexpr int kBarW = 150, kBarH = 5, kBarFrames = 191;
 
@@ -531,6 +533,15 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
       if (n == 3) {
         c.Fill(0, 0, kPanelW, kPanelH, Rgb(3, 4, 10));
         c.Frame(0, 0, kPanelW, kPanelH, side == 0 ? Rgb(28, 12, 10) : Rgb(10, 18, 28), 2);
+        const char* const labels[3] = {"等級", "生命", "法力"};
+        const int labelX[2][3] = {{115, 104, 90}, {511, 504, 517}}, labelY[3] = {374, 422, 443};
+        for (int i = 0; i < 3; ++i) {
+          const sample::Canvas t = sample::SmallLabel(s, labels[i]);
+          for (int y = 0; y < t.h; ++y)
+            for (int x = 0; x < t.w; ++x)
+              if (const uint16_t px = t.px[static_cast<size_t>(y) * t.w + x]; px != 0)
+                c.Put(labelX[side][i] - kPanelX[side] + x, labelY[i] - kPanelY + y, px);
+        }
       } else {
         c.Fill(4, 2, kPanelW - 8, 1, Rgb(31, 31, 28));
         c.Fill(4, kPanelH - 3, kPanelW - 8, 1, Rgb(18, 18, 22));

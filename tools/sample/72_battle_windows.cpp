@@ -363,6 +363,13 @@ bool IsBattleWindowFrame(int frame) {
          (frame >= 176 && frame <= 179) || (frame >= 241 && frame <= 283) || (frame >= 286 && frame <= 314);
 }
 
+Canvas SmallLabel(const SampleSet& s, const std::string& text) {
+  const Writer w(s);
+  Canvas c(static_cast<int>(text.size()) * 16 + 2, 17);
+  WriteSmall(w, c, 0, 0, text, kLabelInk);
+  return c;
+}
+
 void AddBattleWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
   const Writer w(s);
   if (frame >= 176 && frame <= 179) {
