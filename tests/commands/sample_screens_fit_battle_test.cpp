@@ -16,7 +16,9 @@
 #include "battle/cursor.h"
 #include "battle/entry_points.h"
 #include "battle/scene.h"
+#include "commands/class_change.h"
 #include "commands/defeat.h"
+#include "commands/goalview.h"
 #include "commands/level_up.h"
 #include "commands/option.h"
 #include "commands/screen_fit_check.h"
@@ -401,6 +403,43 @@ TEST_F(SampleScreensFit, LevelUpPanelWithLevelAlone) {
   }
   const double share = double(all.W()) * all.H() / (double(panel.W()) * panel.H());
   EXPECT_GE(share, 0.3) << "texts " << screenfit::Show(all) << " in the panel " << screenfit::Show(panel);
+}
+
+TEST_F(SampleScreensFit, ClassChange) {
+  s.Build(5);
+  ASSERT_FALSE(HasFatalFailure());
+  for (int32_t unit : {kHero, kHeroine}) {
+    SCOPED_TRACE("unit " + std::to_string(unit));
+    gClassChange.Open(unit, &gScene);
+    ASSERT_EQ(Now(), &gClassChange);
+    // Both rows selected in turn (the pointer over each).
+    for (int32_t row = 0; row < 2; ++row) {
+      s.h->MouseMove(300, 80 + 100 * row + 50);
+      s.h->RunFrames(3);
+      const screenfit::Renders r = s.Take("class_change_" + std::to_string(unit) + "_" + std::to_string(row));
+      // The candidates' names at (312, 132 + 100 i) (view pixels).
+      const std::vector<Item> texts = Texts(r, {{"the new class", 312, 132}, {"no change", 312, 232}});
+      ASSERT_EQ(texts.size(), 2u) << Names(texts);
+      EXPECT_EQ(screenfit::Join(screenfit::Check(texts, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "");
+    }
+    s.h->Press(27);
+    s.h->Press(clKeyInput::kDown);
+    s.h->Press(13);
+    ASSERT_LT(s.h->RunUntil([] { return Now() == &gScene; }, 40), 40);
+  }
+}
+
+TEST_F(SampleScreensFit, GoalWindow) {
+  s.Build(2);
+  ASSERT_FALSE(HasFatalFailure());
+  gGoalView.Open();
+  ASSERT_LT(s.h->RunUntil([] { return Now() == &gGoalView && gGoalView.GetOpeningFrame() == 3; }, 40), 40);
+  s.h->RunFrames(2);
+  const screenfit::Renders r = s.Take("goal");
+  // The victory text at (112, 112) and the defeat text at (112, 312), lines 36 apart.
+  const std::vector<Item> items = Both(Texts(r, {{"victory", 112, 112}, {"defeat", 112, 312}}), Labels(r.bare));
+  EXPECT_EQ(screenfit::Join(screenfit::Check(items, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "")
+      << Names(items);
 }
 
 }  // namespace battlefit
