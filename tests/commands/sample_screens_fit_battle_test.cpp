@@ -21,6 +21,7 @@
 #include "commands/goalview.h"
 #include "commands/level_up.h"
 #include "commands/option.h"
+#include "commands/popmsg.h"
 #include "commands/screen_fit_check.h"
 #include "commands/status.h"
 #include "commands/system_menu.h"
@@ -440,6 +441,26 @@ TEST_F(SampleScreensFit, GoalWindow) {
   const std::vector<Item> items = Both(Texts(r, {{"victory", 112, 112}, {"defeat", 112, 312}}), Labels(r.bare));
   EXPECT_EQ(screenfit::Join(screenfit::Check(items, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "")
       << Names(items);
+}
+
+// The popup of a chest opened by waiting on it: one line from view x 302
+// less 6 per byte of it, at y 232.
+TEST_F(SampleScreensFit, ChestPopup) {
+  s.Build(2);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string lines[] = {"得到:力量戒指", "得到:城門鑰匙", "得到:500G"};
+  for (const std::string& line : lines) {
+    gPopMsg.Show(line.c_str(), "");
+    ASSERT_LT(s.h->RunUntil([] { return Now() == &gPopMsg; }, 5), 5);
+    s.h->RunFrames(5);
+    const screenfit::Renders r = s.Take("popup_" + std::to_string(line.size()));
+    const int x = 302 - 6 * static_cast<int>(line.size());
+    const std::vector<Item> texts = Texts(r, {{"a line of " + std::to_string(line.size()) + " bytes", x, 232}});
+    ASSERT_EQ(texts.size(), 1u) << Names(texts);
+    EXPECT_EQ(screenfit::Join(screenfit::Check(texts, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "");
+    s.h->Press(13);
+    ASSERT_LT(s.h->RunUntil([] { return Now() == &gScene; }, 10), 10);
+  }
 }
 
 }  // namespace battlefit

@@ -324,6 +324,11 @@ Canvas MenuPanel(const fx::Bytes* font, int variant, int step) {
 // Frame bases of the windows that open in four steps (base + 0..3).
 const std::set<int> kWindowBases = {24, 176, 196, 200, 204, 208, 224, 228, 232, 236, 240, 286};
 
+// The battle popup (228-231): one line centred on view x 302 at y 232, or
+// two from (222, 220); open, a panel of view x 182-421, y 200-287 round
+// both, room for "得到:" and the longest item name on one line.
+constexpr int kPopupW = 240, kPopupH = 88, kPopupCentreX = 302, kPopupCentreY = 244;
+
 fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = 16;
@@ -351,9 +356,11 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
   // its lines start at view x 222 (the gains' second column at 322) from
   // y 148 down; open, it holds the money, one item, the level's gains and
   // one learned skill (view x 208-441, y 134-365).
-  int levelPanels[4];
-  for (int step = 0; step < 4; ++step)
+  int levelPanels[4], popups[4];
+  for (int step = 0; step < 4; ++step) {
     levelPanels[step] = AddCanvas(b, Window(234 * (step + 1) / 4, 232 * (step + 1) / 4, Rgb(2, 4, 12)));
+    popups[step] = AddCanvas(b, Window(kPopupW * (step + 1) / 4, kPopupH * (step + 1) / 4, Rgb(2, 4, 12)));
+  }
   const int unitPanel = AddCanvas(b, UnitPanel());
   // The town's option menu, one window of three pieces: 156 at (90, 104) the
   // top, open below, down to y 194; 157 one 30-pixel band per row beyond the
@@ -396,6 +403,9 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
     } else if (k >= 224 && k <= 227) {
       const int step = k - 224;
       AddFrame(b, levelPanels[step], 325 - 234 * (step + 1) / 8, 250 - 232 * (step + 1) / 8);
+    } else if (k >= 228 && k <= 231) {
+      const int step = k - 228;
+      AddFrame(b, popups[step], kPopupCentreX - kPopupW * (step + 1) / 8, kPopupCentreY - kPopupH * (step + 1) / 8);
     } else if (k == 155) {
       AddFrame(b, unitPanel, 0, 0);
     } else if (k == 156) {
