@@ -189,7 +189,12 @@ TEST_F(SampleScreensFit, UnitPanel) {
                       {"MP", 164, panelY + 97}, {"maximum MP", 210, panelY + 97}});
       ASSERT_EQ(texts.size(), 1u) << "the name";
       ASSERT_EQ(numbers.size(), 5u) << "level, HP and MP with their maximums";
-      EXPECT_EQ(screenfit::Join(screenfit::Check(Both(texts, numbers), screenfit::BorderLines(r.bare, kBorders), kTextLine)), "");
+      // Each number's label (等級, 生命, 法力) in small type before it.
+      const std::vector<Item> labels = Labels(r.bare);
+      EXPECT_EQ(labels.size(), 3u);
+      EXPECT_EQ(screenfit::Join(screenfit::Check(Both(Both(texts, numbers), labels),
+                                                 screenfit::BorderLines(r.bare, kBorders), kTextLine)),
+                "");
       // Scroll the unit to the other half of the view for the second round.
       if (round == 0) {
         const bool top = gScene.GetPanelY() == 48;

@@ -100,13 +100,6 @@ Canvas Digit(int d, int s, uint16_t c) {
   return g;
 }
 
-// 5 x 7 capitals of the unit panel's labels, one row per byte (bit 4 = leftmost).
-constexpr std::array<uint8_t, 7> kLetterL = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F};
-constexpr std::array<uint8_t, 7> kLetterV = {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04};
-constexpr std::array<uint8_t, 7> kLetterH = {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11};
-constexpr std::array<uint8_t, 7> kLetterP = {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10};
-constexpr std::array<uint8_t, 7> kLetterM = {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11};
-
 // A window: a light border, a darker inner border and a blue body.
 Canvas Window(int w, int h, uint16_t body) {
   Canvas c(w, h);
@@ -149,28 +142,15 @@ Canvas MenuPiece(int h, bool top, bool bottom) {
   return c;
 }
 
-// Draws a 5 x 7 glyph at (x, y) in colour c with a dark outline.
-void PutGlyph(Canvas& canvas, int x, int y, const std::array<uint8_t, 7>& rows, uint16_t c) {
-  for (int pass = 0; pass < 2; ++pass)
-    for (int j = 0; j < 7; ++j)
-      for (int i = 0; i < 5; ++i) {
-        if (!(rows[j] & (0x10 >> i))) continue;
-        if (pass == 0) {
-          canvas.Fill(x + i - 1, y + j - 1, 3, 3, Rgb(2, 2, 4));
-        } else {
-          canvas.Put(x + i, y + j, c);
-        }
-      }
-}
-
 // The unit information panel, drawn with its top-left corner at the panel
 // position: a portrait box at (33, 23) around the 32 x 32 portrait at
 // (35, 25), the name line from x 90 under the name at y 20 (six characters
-// from x 130 end at 274), "LV" before the level at (166, 53), "HP" and "MP"
-// before the current values at (157, 75) and (164, 97), and a slash between
-// each current value and its maximum at (205, 75) and (210, 97).
+// from x 130 end at 274), the labels 等級, 生命 and 法力 in small type before
+// the level at (166, 53) and the current values at (157, 75) and (164, 97),
+// and a slash between each current value and its maximum at (205, 75) and
+// (210, 97).
 constexpr int kUnitPanelW = 292;
-Canvas UnitPanel() {
+Canvas UnitPanel(const sample::SampleSet& set) {
   Canvas c(kUnitPanelW, 116);
   const Canvas w = Window(kUnitPanelW, 116, Rgb(3, 5, 12));
   c.px = w.px;
@@ -178,12 +158,14 @@ Canvas UnitPanel() {
   c.Frame(33, 23, 36, 36, Rgb(28, 26, 18), 1);
   c.Fill(90, 46, kUnitPanelW - 106, 1, Rgb(20, 18, 12));
   const uint16_t label = Rgb(28, 26, 14);
-  PutGlyph(c, 140, 54, kLetterL, label);
-  PutGlyph(c, 147, 54, kLetterV, label);
-  PutGlyph(c, 128, 76, kLetterH, label);
-  PutGlyph(c, 135, 76, kLetterP, label);
-  PutGlyph(c, 128, 98, kLetterM, label);
-  PutGlyph(c, 135, 98, kLetterP, label);
+  const char* const labels[3] = {"等級", "生命", "法力"};
+  const int labelX[3] = {128, 119, 126}, labelY[3] = {49, 71, 93};
+  for (int i = 0; i < 3; ++i) {
+    const sample::Canvas t = sample::SmallLabel(set, labels[i]);
+    for (int y = 0; y < t.h; ++y)
+      for (int x = 0; x < t.w; ++x)
+        if (const uint16_t px = t.px[static_cast<size_t>(y) * t.w + x]; px != 0) c.Put(labelX[i] + x, labelY[i] + y, px);
+  }
   // Slashes in the gaps between current value and maximum.
   for (int i = 0; i < 8; ++i) {
     c.Fill(203 - i * 6 / 8, 76 + i, 2, 1, label);
@@ -361,7 +343,7 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
     levelPanels[step] = AddCanvas(b, Window(234 * (step + 1) / 4, 232 * (step + 1) / 4, Rgb(2, 4, 12)));
     popups[step] = AddCanvas(b, Window(kPopupW * (step + 1) / 4, kPopupH * (step + 1) / 4, Rgb(2, 4, 12)));
   }
-  const int unitPanel = AddCanvas(b, UnitPanel());
+  const int unitPanel = AddCanvas(b, UnitPanel(set));
   // The town's option menu, one window of three pieces: 156 at (90, 104) the
   // top, open below, down to y 194; 157 one 30-pixel band per row beyond the
   // fourth, drawn at (95, 194 + 30 k) and shifted 5 pixels back to x 90 by
