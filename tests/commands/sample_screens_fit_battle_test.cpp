@@ -272,12 +272,14 @@ class StatusPages {
     // Page 0's labels: those of its own figures (a label with a figure of
     // page 0 alone just after it on its line) and the shared ones.
     const std::vector<Item> labels = Labels(shots[0].bare), numbers = Numbers(shots[0], {});
+    std::vector<std::vector<Item>> others;
+    for (int32_t page = 1; page < 4; ++page) others.push_back(Numbers(shots[page], {}));
     for (const Item& l : labels) {
       bool figure = false;
       for (const Item& n : numbers) {
         bool alone = true;
-        for (int32_t page = 1; page < 4; ++page)
-          for (const Item& m : Numbers(shots[page], {}))
+        for (const std::vector<Item>& other : others)
+          for (const Item& m : other)
             alone = alone && !(m.box.x0 == n.box.x0 && m.box.y0 == n.box.y0 && m.box.x1 == n.box.x1 && m.box.y1 == n.box.y1);
         figure = figure || (alone && l.box.y0 <= n.box.y1 && n.box.y0 <= l.box.y1 && l.box.x1 < n.box.x0 &&
                             n.box.x0 - l.box.x1 < 80);

@@ -96,10 +96,11 @@ inline std::vector<Box> Groups(const Mask& m, int gapX, std::vector<int> lineTop
       }
       pieces.push_back(b);
     }
+  // Joined until no pair joins any more (each pass joins what it can).
   for (bool joined = true; joined;) {
     joined = false;
-    for (size_t i = 0; i < pieces.size() && !joined; ++i)
-      for (size_t j = i + 1; j < pieces.size() && !joined; ++j) {
+    for (size_t i = 0; i < pieces.size(); ++i)
+      for (size_t j = i + 1; j < pieces.size();) {
         const Box &a = pieces[i], &b = pieces[j];
         const bool rows = a.y0 <= b.y1 && b.y0 <= a.y1 && band((a.y0 + a.y1) / 2) == band((b.y0 + b.y1) / 2);
         const int gap = std::max(a.x0, b.x0) - std::min(a.x1, b.x1) - 1;
@@ -108,6 +109,8 @@ inline std::vector<Box> Groups(const Mask& m, int gapX, std::vector<int> lineTop
           pieces[i].Add(b);
           pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
           joined = true;
+        } else {
+          ++j;
         }
       }
   }
