@@ -224,6 +224,10 @@ void AddGoalFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
 }
 
 // ---- The status screen: 286 covers the view; 287-297 pages and tabs; 298-314 marks.
+// The tabs as drawn, inside their click areas (page 0 x 510-545 y 370-404,
+// 1 x 550-590 y 356-393, 2 x 503-537 y 412-445, 3 x 541-584 y 400-437):
+// page 3's tab leaves the corner it shares with page 0's.
+constexpr int kTabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {547, 406, 584, 437}};
 void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (frame == 286) {
     Canvas c = Panel(640, 480);
@@ -232,8 +236,7 @@ void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
       c.Fill(18 - i, 183 - i, 2, 2 * i + 1, kGold);
       c.Fill(618 + i, 183 - i, 2, 2 * i + 1, kGold);
     }
-    // Tabs: page 0 x 510-545 y 370-404, 1 x 550-590 y 356-393, 2 x 503-537 y 412-445, 3 x 541-584 y 400-437.
-    const int tabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {541, 400, 584, 437}};
+    const auto& tabs = kTabs;
     const char* const names[4] = {"能", "物", "技", "法"};
     for (int t = 0; t < 4; ++t) {
       c.Fill(tabs[t][0], tabs[t][1], tabs[t][2] - tabs[t][0] + 1, tabs[t][3] - tabs[t][1] + 1, Rgb(4, 6, 16));
@@ -289,7 +292,7 @@ void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   }
   if (frame >= 292 && frame <= 295) {
     // The selected page's tab outlined.
-    const int tabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {541, 400, 584, 437}};
+    const auto& tabs = kTabs;
     const int* t = tabs[frame - 292];
     Canvas c(t[2] - t[0] + 1, t[3] - t[1] + 1);
     c.Border(0, 0, c.w, c.h, Rgb(31, 31, 8), 2);
