@@ -429,6 +429,23 @@ TEST_F(SampleScreensFit, ClassChange) {
       const std::vector<Item> texts = Texts(r, {{"the new class", 312, 132}, {"no change", 312, 232}});
       ASSERT_EQ(texts.size(), 2u) << Names(texts);
       EXPECT_EQ(screenfit::Join(screenfit::Check(texts, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "");
+      // The row's two markers (the third interface bank's) through their
+      // twelve frames of bouncing: a pixel clear of the names all along.
+      for (int phase = 0; phase < 12; ++phase) {
+        s.h->RunFrames(1);
+        const std::vector<clProcess*> list = s.List();
+        const Picture shown = screenfit::DrawListPicture(list);
+        const clAni bank = gWbar[2];
+        gWbar[2] = clAni();
+        const Picture unmarked = screenfit::DrawListPicture(list);
+        gWbar[2] = bank;
+        const std::vector<Box> marks = screenfit::Groups(screenfit::Differ(shown, unmarked), 4);
+        ASSERT_EQ(marks.size(), 2u) << "row " << row << ", frame " << phase;
+        for (const Box& m : marks)
+          for (const Item& t : texts)
+            EXPECT_FALSE(m.Meets(t.box, 1)) << "the marker " << screenfit::Show(m) << " touches " << t.name
+                                             << " (frame " << phase << ")";
+      }
     }
     s.h->Press(27);
     s.h->Press(clKeyInput::kDown);

@@ -568,13 +568,16 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
     frameSprite[131] = AddCanvas(b, slash);
   }
   if (n == 3) {
-    // Animated selection markers: 29-40 before a row, 41-52 after it; 53-64 the pause mark.
+    // Animated selection markers: 29-40 before a row, 41-52 after it; 53-64
+    // the pause mark. The marker after a row keeps 16 pixels clear before
+    // its tip, so that a name of five characters running up to it (the class
+    // change's, 110 pixels before its marker) stays apart from it.
     for (int k = 0; k < 12; ++k) {
       const int shift = k < 6 ? k : 12 - k;
-      Canvas before(24, 16), after(24, 16), pause(16, 16);
+      Canvas before(24, 16), after(32, 16), pause(16, 16);
       for (int i = 0; i < 6; ++i) {
         before.Fill(4 + shift + i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
-        after.Fill(19 - shift - i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
+        after.Fill(27 - shift - i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
       }
       pause.Disc(8, 8, 2 + shift / 2, 2 + shift / 2, Rgb(28, 28, 31));
       frameSprite[29 + k] = AddCanvas(b, before);
