@@ -1,8 +1,10 @@
 // The sample game's battle screens hold their texts: on the built game,
 // with the longest names of the cast ("卡爾．范恩斯", "艾希莉．德溫"), the
 // longest item and skill names and the fullest loot panel, no text or
-// number crosses a border line, meets another or leaves its panel, and the
-// options' row cursor frames its row's label. Where texts are drawn comes
+// number crosses a border line, meets another or leaves its panel, the
+// options' row cursor frames its row's label, the class change's markers
+// keep clear of the names, and the status pages other than 能 hide its
+// figures' labels while the tabs show whole. Where texts are drawn comes
 // from the screens' own rules; the pictures are read as drawn (see
 // screen_fit_check.h). QIR_TEST_PNG=1 writes each screen as shown.
 #include <gtest/gtest.h>
@@ -10,10 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "battle/cursor.h"
 #include "battle/entry_points.h"
 #include "battle/scene.h"
 #include "commands/class_change.h"
@@ -27,7 +29,6 @@
 #include "commands/system_menu.h"
 #include "data/chardata.h"
 #include "data/flagmap.h"
-#include "dialogue/message.h"
 #include "engine/engine.h"
 #include "engine/keyinput.h"
 #include "engine/log.h"
@@ -53,7 +54,7 @@ constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r <<
 // The frames' border colour and the ink of the labels painted into them.
 const std::set<uint16_t> kBorders = {Rgb(28, 26, 18), Rgb(29, 26, 18)};
 const std::set<uint16_t> kLabelInk = {Rgb(30, 27, 14)};
-constexpr int kTextLine = 26, kDigitLine = 12;
+constexpr int kTextLine = 26;
 constexpr int32_t kHero = 0, kHeroine = 1, kGoblinLeader = 5;
 // Items: the long sword, the amulet, the boots of the wind, the ring of
 // strength, the gate key and a herb.
