@@ -100,13 +100,6 @@ Canvas Digit(int d, int s, uint16_t c) {
   return g;
 }
 
-// 5 x 7 capitals of the unit panel's labels, one row per byte (bit 4 = leftmost).
-constexpr std::array<uint8_t, 7> kLetterL = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F};
-constexpr std::array<uint8_t, 7> kLetterV = {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04};
-constexpr std::array<uint8_t, 7> kLetterH = {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11};
-constexpr std::array<uint8_t, 7> kLetterP = {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10};
-constexpr std::array<uint8_t, 7> kLetterM = {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11};
-
 // A window: a light border, a darker inner border and a blue body.
 Canvas Window(int w, int h, uint16_t body) {
   Canvas c(w, h);
@@ -149,40 +142,30 @@ Canvas MenuPiece(int h, bool top, bool bottom) {
   return c;
 }
 
-// Draws a 5 x 7 glyph at (x, y) in colour c with a dark outline.
-void PutGlyph(Canvas& canvas, int x, int y, const std::array<uint8_t, 7>& rows, uint16_t c) {
-  for (int pass = 0; pass < 2; ++pass)
-    for (int j = 0; j < 7; ++j)
-      for (int i = 0; i < 5; ++i) {
-        if (!(rows[j] & (0x10 >> i))) continue;
-        if (pass == 0) {
-          canvas.Fill(x + i - 1, y + j - 1, 3, 3, Rgb(2, 2, 4));
-        } else {
-          canvas.Put(x + i, y + j, c);
-        }
-      }
-}
-
 // The unit information panel, drawn with its top-left corner at the panel
 // position: a portrait box at (33, 23) around the 32 x 32 portrait at
-// (35, 25), the name line from x 90 under the name at y 20, "LV" before the
-// level at (166, 53), "HP" and "MP" before the current values at (157, 75)
-// and (164, 97), and a slash between each current value and its maximum at
-// (205, 75) and (210, 97).
-Canvas UnitPanel() {
-  Canvas c(256, 116);
-  const Canvas w = Window(256, 116, Rgb(3, 5, 12));
+// (35, 25), the name line from x 90 under the name at y 20 (six characters
+// from x 130 end at 274), the labels 等級, 生命 and 法力 in small type before
+// the level at (166, 53) and the current values at (157, 75) and (164, 97),
+// and a slash between each current value and its maximum at (205, 75) and
+// (210, 97).
+constexpr int kUnitPanelW = 292;
+Canvas UnitPanel(const sample::SampleSet& set) {
+  Canvas c(kUnitPanelW, 116);
+  const Canvas w = Window(kUnitPanelW, 116, Rgb(3, 5, 12));
   c.px = w.px;
   c.Fill(33, 23, 36, 36, Rgb(1, 2, 5));
   c.Frame(33, 23, 36, 36, Rgb(28, 26, 18), 1);
-  c.Fill(90, 46, 156, 1, Rgb(20, 18, 12));
+  c.Fill(90, 46, kUnitPanelW - 106, 1, Rgb(20, 18, 12));
   const uint16_t label = Rgb(28, 26, 14);
-  PutGlyph(c, 140, 54, kLetterL, label);
-  PutGlyph(c, 147, 54, kLetterV, label);
-  PutGlyph(c, 128, 76, kLetterH, label);
-  PutGlyph(c, 135, 76, kLetterP, label);
-  PutGlyph(c, 128, 98, kLetterM, label);
-  PutGlyph(c, 135, 98, kLetterP, label);
+  const char* const labels[3] = {"等級", "生命", "法力"};
+  const int labelX[3] = {128, 119, 126}, labelY[3] = {49, 71, 93};
+  for (int i = 0; i < 3; ++i) {
+    const sample::Canvas t = sample::SmallLabel(set, labels[i]);
+    for (int y = 0; y < t.h; ++y)
+      for (int x = 0; x < t.w; ++x)
+        if (const uint16_t px = t.px[static_cast<size_t>(y) * t.w + x]; px != 0) c.Put(labelX[i] + x, labelY[i] + y, px);
+  }
   // Slashes in the gaps between current value and maximum.
   for (int i = 0; i < 8; ++i) {
     c.Fill(203 - i * 6 / 8, 76 + i, 2, 1, label);
@@ -323,6 +306,11 @@ Canvas MenuPanel(const fx::Bytes* font, int variant, int step) {
 // Frame bases of the windows that open in four steps (base + 0..3).
 const std::set<int> kWindowBases = {24, 176, 196, 200, 204, 208, 224, 228, 232, 236, 240, 286};
 
+// The battle popup (228-231): one line centred on view x 302 at y 232, or
+// two from (222, 220); open, a panel of view x 182-421, y 200-287 round
+// both, room for "得到:" and the longest item name on one line.
+constexpr int kPopupW = 240, kPopupH = 88, kPopupCentreX = 302, kPopupCentreY = 244;
+
 fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
   fx::Sf2Bank b;
   b.tileW = b.tileH = 16;
@@ -346,7 +334,16 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
     windowSprites[step] = AddCanvas(b, Window(w, h, Rgb(2, 4, 12)));
   }
   const int message = AddCanvas(b, Window(592, 144, Rgb(2, 3, 10)));
-  const int unitPanel = AddCanvas(b, UnitPanel());
+  // The loot and level-up panel, opening over four frames about its middle:
+  // its lines start at view x 222 (the gains' second column at 322) from
+  // y 148 down; open, it holds the money, one item, the level's gains and
+  // one learned skill (view x 208-441, y 134-365).
+  int levelPanels[4], popups[4];
+  for (int step = 0; step < 4; ++step) {
+    levelPanels[step] = AddCanvas(b, Window(234 * (step + 1) / 4, 232 * (step + 1) / 4, Rgb(2, 4, 12)));
+    popups[step] = AddCanvas(b, Window(kPopupW * (step + 1) / 4, kPopupH * (step + 1) / 4, Rgb(2, 4, 12)));
+  }
+  const int unitPanel = AddCanvas(b, UnitPanel(set));
   // The town's option menu, one window of three pieces: 156 at (90, 104) the
   // top, open below, down to y 194; 157 one 30-pixel band per row beyond the
   // fourth, drawn at (95, 194 + 30 k) and shifted 5 pixels back to x 90 by
@@ -385,6 +382,12 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
       AddFrame(b, shadows[k - 118], kMenuX + 6, kMenuY + 6);
     } else if (k == 145) {
       AddFrame(b, message, 24, 320);
+    } else if (k >= 224 && k <= 227) {
+      const int step = k - 224;
+      AddFrame(b, levelPanels[step], 325 - 234 * (step + 1) / 8, 250 - 232 * (step + 1) / 8);
+    } else if (k >= 228 && k <= 231) {
+      const int step = k - 228;
+      AddFrame(b, popups[step], kPopupCentreX - kPopupW * (step + 1) / 8, kPopupCentreY - kPopupH * (step + 1) / 8);
     } else if (k == 155) {
       AddFrame(b, unitPanel, 0, 0);
     } else if (k == 156) {
@@ -452,9 +455,11 @@ fx::Sf2Bank StatusBank(int kind) {
 // drawer at frames 76 (small), 86 (small, red: low values), 96 (medium),
 // 132 (large) and 152 (large, red).
 // Panel pictures, drawn from a panel's draw point: side 0 at (40, 364),
-// side 1 at (420, 364), each 200 x 96, around the level (y 378), HP (426)
-// and MP (447) numbers.
-constexpr int kPanelW = 200, kPanelH = 96, kPanelY = 364;
+// side 1 at (420, 364), each 200 x 102, around the level (y 378), HP (426)
+// and MP (447) numbers, each with its label in small type: before the
+// numbers on side 0 (level from x 151, HP 140, MP 126), after them on the
+// mirrored side 1 (level to 505, HP to 498, MP to 511).
+constexpr int kPanelW = 200, kPanelH = 102, kPanelY = 364;
 constexpr int kPanelX[2] = {40, 420};
 constexpr int kBarW = 150, kBarH = 5, kBarFrames = 191;
 
@@ -520,6 +525,15 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
       if (n == 3) {
         c.Fill(0, 0, kPanelW, kPanelH, Rgb(3, 4, 10));
         c.Frame(0, 0, kPanelW, kPanelH, side == 0 ? Rgb(28, 12, 10) : Rgb(10, 18, 28), 2);
+        const char* const labels[3] = {"等級", "生命", "法力"};
+        const int labelX[2][3] = {{115, 104, 90}, {511, 504, 517}}, labelY[3] = {374, 422, 443};
+        for (int i = 0; i < 3; ++i) {
+          const sample::Canvas t = sample::SmallLabel(s, labels[i]);
+          for (int y = 0; y < t.h; ++y)
+            for (int x = 0; x < t.w; ++x)
+              if (const uint16_t px = t.px[static_cast<size_t>(y) * t.w + x]; px != 0)
+                c.Put(labelX[side][i] - kPanelX[side] + x, labelY[i] - kPanelY + y, px);
+        }
       } else {
         c.Fill(4, 2, kPanelW - 8, 1, Rgb(31, 31, 28));
         c.Fill(4, kPanelH - 3, kPanelW - 8, 1, Rgb(18, 18, 22));
@@ -554,13 +568,16 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
     frameSprite[131] = AddCanvas(b, slash);
   }
   if (n == 3) {
-    // Animated selection markers: 29-40 before a row, 41-52 after it; 53-64 the pause mark.
+    // Animated selection markers: 29-40 before a row, 41-52 after it; 53-64
+    // the pause mark. The marker after a row keeps 16 pixels clear before
+    // its tip, so that a name of five characters running up to it (the class
+    // change's, 110 pixels before its marker) stays apart from it.
     for (int k = 0; k < 12; ++k) {
       const int shift = k < 6 ? k : 12 - k;
-      Canvas before(24, 16), after(24, 16), pause(16, 16);
+      Canvas before(24, 16), after(32, 16), pause(16, 16);
       for (int i = 0; i < 6; ++i) {
         before.Fill(4 + shift + i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
-        after.Fill(19 - shift - i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
+        after.Fill(27 - shift - i, 8 - (5 - i), 1, 2 * (5 - i) + 1, Rgb(31, 28, 8));
       }
       pause.Disc(8, 8, 2 + shift / 2, 2 + shift / 2, Rgb(28, 28, 31));
       frameSprite[29 + k] = AddCanvas(b, before);

@@ -294,8 +294,10 @@ fx::CaiSpec Scene(bool spell, bool fire = false) {
       fx::CaiLayer{"移入", 2, 600, "消失", 0, 0, 110, 250},  // 2 the spark
       fx::CaiLayer{"移入", 3, 650, "消失", 0, 0, 80, 220},   // 3 the spell
   };
-  s.opponent = fx::CaiPanel{true, 900, 0, 0, 20, 380};
-  s.own = fx::CaiPanel{true, 900, 0, 0, 300, 380};
+  // The panels' pictures end 102 pixels below their tops: their bottom
+  // borders stay in the view.
+  s.opponent = fx::CaiPanel{true, 900, 0, 0, 20, 372};
+  s.own = fx::CaiPanel{true, 900, 0, 0, 300, 372};
   s.macros = {StartMacro(), spell ? SpellMacro(fire) : StrikeMacro(), SwingMacro(), RecoverMacro()};
   return s;
 }

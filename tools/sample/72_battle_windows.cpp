@@ -33,6 +33,35 @@ class Writer : public sample::TextWriter {
 };
 
 const uint16_t kGold = Rgb(29, 26, 18), kBody = Rgb(2, 4, 12), kInk = Rgb(30, 30, 28);
+// The labels' gold, a little warmer than the borders'.
+const uint16_t kLabelInk = Rgb(30, 27, 14);
+
+// Text at two thirds of the font's size (16-pixel cells): each glyph
+// written at full size and sampled down on a grid of half pixels, a pixel
+// inked where a third of what it stands for is ink; a dark shadow one pixel
+// down and right. Returns the width written.
+int WriteSmall(const Writer& w, Canvas& c, int x, int y, const std::string& text, uint16_t colour) {
+  Canvas big(static_cast<int>(text.size()) * 24 + 24, 24);
+  const int width = w.sample::TextWriter::Write(big, 0, 0, text, 1);
+  const int sw = (width * 2 + 2) / 3;
+  Canvas small(sw, 16);
+  for (int oy = 0; oy < 16; ++oy)
+    for (int ox = 0; ox < sw; ++ox) {
+      int ink = 0;
+      for (int sy = 3 * oy; sy < 3 * oy + 3; ++sy)
+        for (int sx = 3 * ox; sx < 3 * ox + 3; ++sx)
+          if (sx / 2 < big.w && big.px[static_cast<size_t>(sy / 2) * big.w + sx / 2] != 0) ++ink;
+      if (ink >= 3) small.Put(ox, oy, 1);
+    }
+  for (int pass = 0; pass < 2; ++pass)
+    for (int oy = 0; oy < 16; ++oy)
+      for (int ox = 0; ox < sw; ++ox)
+        if (small.px[static_cast<size_t>(oy) * sw + ox] != 0) {
+          if (pass == 0) c.Put(x + ox + 1, y + oy + 1, Rgb(1, 1, 2));
+          if (pass == 1) c.Put(x + ox, y + oy, colour);
+        }
+  return sw;
+}
 
 // The canvas padded to whole tiles as one part at (x, y) from the frame origin.
 void AddPart(fx::Sf2Frame& f, fx::Sf2Bank& bank, const Canvas& c, int x, int y) {
@@ -83,14 +112,18 @@ void AddMenuFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
     return;
   }
   if (frame == 154) {
-    // The panel at (488, 354): view (440, 306). Digits at view x 547 (turn,
-    // camps) and 514 (money), y 332, 356, 380, 402 and 435.
-    Canvas c = Panel(196, 170);
+    // The panel at (488, 354): view (440, 306). Digits (9 pixels high) at
+    // view x 547 (turn, camps) and 514 (money), y 332, 356, 380, 402 and
+    // 435; each label in small type on its digits' line, before them. The
+    // panel spans view x 452-601 and y 314-461, a rule above the money.
+    constexpr int left = 452, top = 314;
+    Canvas c = Panel(150, 148);
     const int labelY[4] = {332, 356, 380, 402};
     const char* const labels[4] = {"回合", "友軍", "敵軍", "我軍"};
-    for (int i = 0; i < 4; ++i) w.Write(c, 30, labelY[i] - 306 - 8, labels[i], kGold);
-    w.Write(c, 10, 435 - 306 - 8, "金錢", kGold);
-    AddOne(b, c, -10, -6);
+    for (int i = 0; i < 4; ++i) WriteSmall(w, c, 466 - left, labelY[i] - 4 - top, labels[i], kLabelInk);
+    c.Fill(10, 421 - top, 130, 1, Rgb(12, 10, 6));
+    WriteSmall(w, c, 466 - left, 435 - 4 - top, "金錢", kLabelInk);
+    AddOne(b, c, left - 440, top - 306);
     return;
   }
   const int label = RowOfLabel(frame), high = RowOfHighlight(frame);
@@ -101,11 +134,12 @@ void AddMenuFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (label >= 0) {
     Canvas c(96, 26);
     w.Write(c, 0, 0, kRowLabels[r], kInk);
-    AddOne(b, c, 75 - viewX, rowTop + 2 - viewY);
+    AddOne(b, c, 74 - viewX, rowTop + 2 - viewY);
   } else {
     const int k = frame - kHighlight[r];
-    Canvas c(100, 30);
-    c.Border(0, 0, 100, 30, Rgb(14 + 5 * k, 12 + 5 * k, 4 + 2 * k), 2);
+    // Round the label (view x 74-170), over the row's mouse band (x 71-169).
+    Canvas c(104, 30);
+    c.Border(0, 0, 104, 30, Rgb(14 + 5 * k, 12 + 5 * k, 4 + 2 * k), 2);
     AddOne(b, c, 71 - viewX, rowTop - (viewY - 1));
   }
 }
@@ -117,20 +151,29 @@ const char* const kOptionRows[6] = {"音樂", "音效", "雲霧", "跳格", "速
 
 void AddOptionFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (frame >= 160 && frame <= 163) {
-    const int step = frame - 160, wd = 300 + 40 * step, ht = 240 + 50 * step;
+    // Open, the window spans view x 184-445 and y 74-405 round the rows'
+    // cursors (x 200-429, y 90-390); it opens about its middle.
+    constexpr int left = 184, top = 74, fullW = 262, fullH = 332;
+    const int step = frame - 160, wd = fullW * (step + 1) / 4, ht = fullH * (step + 1) / 4;
     Canvas c = Panel(wd, ht);
     if (step == 3) {
-      for (int r = 0; r < 6; ++r) w.Write(c, 8, (kBandTop[r] + kBandBottom[r]) / 2 - 12 - 70 + 4, kOptionRows[r], kGold);
+      // Each label at view x 210, inside its row's cursor (x 200-429 over
+      // the row's band): centred in the bands of the switches, at the top
+      // of the speed's and the trail's, above their buttons.
+      for (int r = 0; r < 6; ++r) {
+        const int y = r < 4 ? (kBandTop[r] + kBandBottom[r]) / 2 - 12 : kBandTop[r] + 6;
+        w.Write(c, 210 - left, y - top, kOptionRows[r], kLabelInk);
+      }
       // The lower and raise buttons of rows 4 and 5.
       const int tops[2] = {271, 351}, heights[2] = {49, 29};
       for (int i = 0; i < 2; ++i) {
-        c.Border(221 - 160, tops[i] - 70, 44, heights[i], kGold, 2);
-        w.Write(c, 221 - 160 + 8, tops[i] - 70 + heights[i] / 2 - 12, "－", kInk);
-        c.Border(376 - 160, tops[i] - 70, 49, heights[i], kGold, 2);
-        w.Write(c, 376 - 160 + 12, tops[i] - 70 + heights[i] / 2 - 12, "＋", kInk);
+        c.Border(221 - left, tops[i] - top, 44, heights[i], kGold, 2);
+        w.Write(c, 221 - left + 8, tops[i] - top + heights[i] / 2 - 12, "－", kInk);
+        c.Border(376 - left, tops[i] - top, 49, heights[i], kGold, 2);
+        w.Write(c, 376 - left + 12, tops[i] - top + heights[i] / 2 - 12, "＋", kInk);
       }
     }
-    AddOne(b, c, 370 - wd / 2, 265 - ht / 2);
+    AddOne(b, c, left + (fullW - wd) / 2, top + (fullH - ht) / 2);
     return;
   }
   if (frame >= 164 && frame <= 171) {
@@ -174,13 +217,17 @@ void AddGoalFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   const int step = frame - 176, wd = 280 + 88 * step, ht = 200 + 80 * step;
   Canvas c = Panel(wd, ht);
   if (step == 3) {
-    w.Write(c, 20, 20, "勝利條件", kGold);
-    w.Write(c, 20, 220, "失敗條件", kGold);
+    w.Write(c, 20, 20, "勝利條件", kLabelInk);
+    w.Write(c, 20, 220, "失敗條件", kLabelInk);
   }
   AddOne(b, c, (640 - wd) / 2, 56 + (440 - ht) / 2 - 16);
 }
 
 // ---- The status screen: 286 covers the view; 287-297 pages and tabs; 298-314 marks.
+// The tabs as drawn, inside their click areas (page 0 x 510-545 y 370-404,
+// 1 x 550-590 y 356-393, 2 x 503-537 y 412-445, 3 x 541-584 y 400-437):
+// page 3's tab leaves the corner it shares with page 0's.
+constexpr int kTabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {547, 406, 584, 437}};
 void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (frame == 286) {
     Canvas c = Panel(640, 480);
@@ -189,43 +236,63 @@ void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
       c.Fill(18 - i, 183 - i, 2, 2 * i + 1, kGold);
       c.Fill(618 + i, 183 - i, 2, 2 * i + 1, kGold);
     }
-    // Tabs: page 0 x 510-545 y 370-404, 1 x 550-590 y 356-393, 2 x 503-537 y 412-445, 3 x 541-584 y 400-437.
-    const int tabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {541, 400, 584, 437}};
+    const auto& tabs = kTabs;
     const char* const names[4] = {"能", "物", "技", "法"};
     for (int t = 0; t < 4; ++t) {
       c.Fill(tabs[t][0], tabs[t][1], tabs[t][2] - tabs[t][0] + 1, tabs[t][3] - tabs[t][1] + 1, Rgb(4, 6, 16));
       c.Border(tabs[t][0], tabs[t][1], tabs[t][2] - tabs[t][0] + 1, tabs[t][3] - tabs[t][1] + 1, kGold);
-      w.Write(c, tabs[t][0] + 6, tabs[t][1] + 6, names[t], kInk);
+      w.Write(c, tabs[t][0] + 6, tabs[t][1] + 6, names[t], kLabelInk);
     }
     // Labels beside the figures (view pixels: the work image less 48).
-    w.Write(c, 10, 290, "等級", kGold);
-    w.Write(c, 180, 290, "經驗", kGold);
+    // Level and experience: small labels before their digits at view
+    // (57, 294) and (236, 294).
+    WriteSmall(w, c, 18, 290, "等級", kLabelInk);
+    WriteSmall(w, c, 198, 290, "經驗", kLabelInk);
     const char* const labels[13] = {"生命", "法力", "攻擊", "防禦", "魔力", "抗魔", "力量", "智力",
                                     "敏捷", "體力", "迴避", "命中", "移動"};
     const int ys[13] = {55, 90, 142, 168, 196, 224, 270, 296, 322, 348, 374, 400, 426};
-    for (int i = 0; i < 13; ++i) w.Write(c, 300, ys[i] - 6, labels[i], kGold);
+    for (int i = 0; i < 13; ++i) w.Write(c, 300, ys[i] - 6, labels[i], kLabelInk);
     const char* const resist[5] = {"抗毒", "抗睡", "抗混", "抗封", "抗石"};
-    for (int i = 0; i < 5; ++i) w.Write(c, 486, 200 + 26 * i - 6, resist[i], kGold);
+    for (int i = 0; i < 5; ++i) w.Write(c, 486, 200 + 26 * i - 6, resist[i], kLabelInk);
     AddOne(b, c, 0, 0);
     return;
   }
   if (frame == 288) {
-    Canvas c(300, 300, Rgb(3, 5, 14));
-    c.Border(0, 0, 300, 300, Rgb(14, 12, 6));
-    AddOne(b, c, 302, 92);
+    // The page of the other three: an L that covers page 0's figures and
+    // their labels (view x 290-611, y 40-349, and below it x 290-495 down
+    // to y 451) and leaves the tabs (x 503-590, y 356-445) and the arrow
+    // to the next page (x 618-633) free; its left edge lies on the rule
+    // at x 290.
+    constexpr int x0 = 290, y0 = 40, x1 = 611, y1 = 451, xMid = 495, yMid = 349;
+    Canvas c(x1 - x0 + 1, y1 - y0 + 1);
+    c.Fill(0, 0, c.w, yMid - y0 + 1, kBody);
+    c.Fill(0, 0, xMid - x0 + 1, c.h, kBody);
+    const uint16_t dark = Rgb(12, 10, 6);
+    for (int t = 0; t < 2; ++t) {
+      const uint16_t col = kGold;
+      c.Fill(0, t, c.w, 1, col);                                  // top
+      c.Fill(t, 0, 1, c.h, col);                                  // left
+      c.Fill(c.w - 1 - t, 0, 1, yMid - y0 + 1, col);              // right, upper part
+      c.Fill(xMid - x0 + 1 - 1 - t, yMid - y0, 1, y1 - yMid + 1, col);  // right, lower part
+      c.Fill(xMid - x0 - t, yMid - y0 - t, x1 - xMid + t + 1, 1, col);  // the step
+      c.Fill(0, c.h - 1 - t, xMid - x0 + 1, 1, col);              // bottom
+    }
+    c.Fill(3, 3, c.w - 6, 1, dark);
+    c.Fill(3, 3, 1, c.h - 6, dark);
+    AddOne(b, c, x0, y0);
     return;
   }
   if (frame >= 289 && frame <= 291) {
     // Page headings: 289 skills of other types, 290 skills of type 0, 291 items.
     const char* const heads[3] = {"特技", "魔法", "道具與屬性"};
     Canvas c(200, 28);
-    w.Write(c, 0, 0, heads[frame - 289], kGold);
+    w.Write(c, 0, 0, heads[frame - 289], kLabelInk);
     AddOne(b, c, 310, 62);
     return;
   }
   if (frame >= 292 && frame <= 295) {
     // The selected page's tab outlined.
-    const int tabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 412, 537, 445}, {541, 400, 584, 437}};
+    const auto& tabs = kTabs;
     const int* t = tabs[frame - 292];
     Canvas c(t[2] - t[0] + 1, t[3] - t[1] + 1);
     c.Border(0, 0, c.w, c.h, Rgb(31, 31, 8), 2);
@@ -297,6 +364,13 @@ namespace sample {
 bool IsBattleWindowFrame(int frame) {
   return (frame >= 48 && frame <= 77) || (frame >= 146 && frame <= 154) || (frame >= 159 && frame <= 171) ||
          (frame >= 176 && frame <= 179) || (frame >= 241 && frame <= 283) || (frame >= 286 && frame <= 314);
+}
+
+Canvas SmallLabel(const SampleSet& s, const std::string& text) {
+  const Writer w(s);
+  Canvas c(static_cast<int>(text.size()) * 16 + 2, 17);
+  WriteSmall(w, c, 0, 0, text, kLabelInk);
+  return c;
 }
 
 void AddBattleWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {

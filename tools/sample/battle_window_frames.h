@@ -2,6 +2,9 @@
 // options, the goal window and the unit status screen (written with the
 // sample font, so the banks step asks for them).
 #pragma once
+#include <string>
+
+#include "canvas.h"
 #include "fixtures/sf2_builder.h"
 #include "sample_set.h"
 
@@ -13,5 +16,8 @@ namespace sample {
 bool IsBattleWindowFrame(int frame);
 // Adds that frame to the bank as its next frame.
 void AddBattleWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s);
+// A label in the battle windows' small type (16-pixel cells) and gold, with
+// its shadow, on a clear canvas just large enough.
+Canvas SmallLabel(const SampleSet& s, const std::string& text);
 
 }  // namespace sample
