@@ -37,6 +37,7 @@
 #include "harness.h"
 #include "png_writer.h"
 #include "town/city.h"
+#include "town/sample_screens_fit.h"
 
 #ifndef QIR_GAME_DIR
 #define QIR_GAME_DIR ""
@@ -141,12 +142,12 @@ std::vector<Item> Both(std::vector<Item> a, const std::vector<Item>& b) {
 
 // ---------------------------------------------------------------- the cases
 
-class SampleScreensFit : public ::testing::Test {
- protected:
-  Screens s;
-};
+// The suite's fixture is the town cases' (one fixture a suite); these cases
+// build their own battle with a Screens of their own.
+using townfit::SampleScreensFit;
 
 TEST_F(SampleScreensFit, BattleCountsWindow) {
+  Screens s;
   s.Build(2);
   ASSERT_FALSE(HasFatalFailure());
   s.OpenMenu();
@@ -172,6 +173,7 @@ TEST_F(SampleScreensFit, BattleCountsWindow) {
 }
 
 TEST_F(SampleScreensFit, UnitPanel) {
+  Screens s;
   s.Build(2);
   ASSERT_FALSE(HasFatalFailure());
   for (int32_t unit : {kHero, kHeroine}) {
@@ -208,6 +210,7 @@ TEST_F(SampleScreensFit, UnitPanel) {
 }
 
 TEST_F(SampleScreensFit, BattleOptions) {
+  Screens s;
   s.Build(2);
   ASSERT_FALSE(HasFatalFailure());
   s.OpenMenu();
@@ -309,6 +312,7 @@ class StatusPages {
 };
 
 TEST_F(SampleScreensFit, StatusPages) {
+  Screens s;
   s.Build(2);
   ASSERT_FALSE(HasFatalFailure());
   // The hero with the longest item names; items from (334, 102) down, skills
@@ -369,6 +373,7 @@ class LevelUpPanel {
 };
 
 TEST_F(SampleScreensFit, LevelUpPanelWithLootAndSkill) {
+  Screens s;
   s.Build(2);
   ASSERT_FALSE(HasFatalFailure());
   clIcon* leader = gScene.GetIcon(kGoblinLeader);
@@ -389,6 +394,7 @@ TEST_F(SampleScreensFit, LevelUpPanelWithLootAndSkill) {
 }
 
 TEST_F(SampleScreensFit, LevelUpPanelWithLevelAlone) {
+  Screens s;
   s.Build(3);
   ASSERT_FALSE(HasFatalFailure());
   gDefeat.Start(kHero, kHero, 100, &gScene);
@@ -415,6 +421,7 @@ TEST_F(SampleScreensFit, LevelUpPanelWithLevelAlone) {
 }
 
 TEST_F(SampleScreensFit, ClassChange) {
+  Screens s;
   s.Build(5);
   ASSERT_FALSE(HasFatalFailure());
   for (int32_t unit : {kHero, kHeroine}) {
@@ -456,6 +463,7 @@ TEST_F(SampleScreensFit, ClassChange) {
 }
 
 TEST_F(SampleScreensFit, GoalWindow) {
+  Screens s;
   s.Build(2);
   ASSERT_FALSE(HasFatalFailure());
   gGoalView.Open();
@@ -471,6 +479,7 @@ TEST_F(SampleScreensFit, GoalWindow) {
 // The popup of a chest opened by waiting on it: one line from view x 302
 // less 6 per byte of it, at y 232.
 TEST_F(SampleScreensFit, ChestPopup) {
+  Screens s;
   s.Build(2);
   ASSERT_FALSE(HasFatalFailure());
   const std::string lines[] = {"得到:力量戒指", "得到:城門鑰匙", "得到:500G"};
