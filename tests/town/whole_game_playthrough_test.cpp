@@ -13,9 +13,11 @@
 #include "town/whole_game_playthrough.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "combat/combat.h"
+#include "engine/random.h"
 #include "town/ending.h"
 #include "town/load_screen.h"
 #include "town/newgame.h"
@@ -37,21 +39,6 @@ constexpr int32_t kHerbPrice = 30;
 // The leader's purse.
 constexpr int32_t kLeaderPurse = 120;
 
-// The variant: the goblins' leader starts at (8, 3) and his opening walk
-// takes him two tiles down to (8, 5); 格雷 (the third slot) at (9, 5) beside
-// him; the scout far off at (27, 3). 卡爾 stands beside the leader at (7, 5)
-// and strikes too; 艾希莉 two tiles off at (6, 5) casts her fireball at him.
-// 米亞, whose bow would fell him from afar in the allies' phase, starts in
-// the map's south-west corner at (2, 17): the blow that fells him is the
-// party's, and so are his purse and his amulet.
-WholeGameDriver::Placement BesideTheLeader(int32_t protagonist) {
-  WholeGameDriver::Placement p = {
-      {kSlotThird, {9, 5}}, {kMiaUnit, {2, 17}}, {kLeaderUnit, {8, 3}}, {kScoutUnit, {27, 3}}};
-  p.push_back(protagonist == kKarl ? std::make_pair(kSlotKarl, std::make_pair(7, 5))
-                                   : std::make_pair(kSlotAshley, std::make_pair(6, 5)));
-  return p;
-}
-
 struct Game {
   int32_t protagonist;  // base record
   int32_t town;
@@ -61,7 +48,6 @@ struct Game {
   std::set<std::string> flags;
   std::vector<std::string> rows, rowsAfterVictory;
   const char* talk;  // a square row that only talks
-  std::vector<int32_t> strikers;  // who strikes the leader on map 1
 };
 
 const Game kFirst = {
@@ -75,7 +61,6 @@ const Game kFirst = {
     {"出發", "打聽消息", "存檔", "讀檔", "去黑石城", "繼續戰鬥", "商店", "賣出", "整理道具", "裝備", "隊伍",
      "找旅行商人"},
     "打聽消息",
-    {kKarl, kGray},
 };
 
 const Game kSecond = {
@@ -89,7 +74,6 @@ const Game kSecond = {
     {"出發", "酒館", "聽船長說話", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍", "去黑石城",
      "繼續戰鬥"},
     "聽船長說話",
-    {kAshley, kGray},
 };
 
 std::multiset<int32_t> PartyItems(const std::vector<Member>& party) {
@@ -210,9 +194,8 @@ class WholeGamePlaythrough : public WholeGameDriver {
     Stage("load", expected, &gCityOption);
   }
 
-  // "出發" to map 1, its opening talked through, then every own phase the
-  // own units beside the leader strike him, until the battle ends (at most
-  // eight turns).
+  // "出發" to map 1, its opening talked through, then the plain player's
+  // moves until the battle ends (at most ten turns).
   void FightMap1ToVictory(const Game& g) {
     ChooseRow("出發");
     ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
@@ -222,33 +205,9 @@ class WholeGamePlaythrough : public WholeGameDriver {
     ASSERT_GE(UnitOf(kGray, 1), 0);
     EXPECT_EQ(UnitOf(g.protagonist == kKarl ? kAshley : kKarl, 1), -1);
     EXPECT_EQ(LogLines(), std::vector<std::string>{});
-    for (int turn = 0; turn < 8 && gScene.GetMapNumber() == 1; ++turn) {
-      const int32_t phase = gScene.GetPhase();
-      for (int32_t person : g.strikers) {
-        const int32_t leader = UnitOf(kLeaderBase, 3);
-        const int32_t u = UnitOf(person, 1);
-        if (gScene.GetMapNumber() != 1 || leader < 0 || u < 0 || gScene.GetIcon(u)->IsEnd()) continue;
-        const clIcon* l = gScene.GetIcon(leader);
-        const clIcon* m = gScene.GetIcon(u);
-        const int32_t d = std::abs(TileX(l) - TileX(m)) + std::abs(TileY(l) - TileY(m));
-        if (person == kAshley && d >= 1 && d <= 3) {
-          Cast(u, leader);
-        } else if (d == 1) {
-          Strike(u, leader);
-        } else {
-          continue;
-        }
-        if (HasFatalFailure()) return;
-        EXPECT_EQ(LogLines(), std::vector<std::string>{});
-      }
-      if (gScene.GetMapNumber() != 1) break;
-      // Whoever could not strike ends the phase.
-      if (OwnUnitsToAct() > 0) EndTurn();
-      if (HasFatalFailure()) return;
-      ASSERT_TRUE(ClickUntil(
-          [phase] { return (gScene.GetPhase() > phase && OwnTurnIdle()) || gScene.GetMapNumber() != 1; }, 6000));
-    }
-    ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after eight turns";
+    PlainBattle(kLeaderBase, 10);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
   }
 
   // Won: the leader's words, the choice over his goblins (its first row,
@@ -275,19 +234,26 @@ class WholeGamePlaythrough : public WholeGameDriver {
       raised += now.party[i].level > saved.party[i].level;
     }
     EXPECT_GE(raised, 1);
-    // Items: what the party took in, the felled enemies' drops, 米亞's own
-    // and the ring the protagonist was given; 米亞 came with her bow, her
-    // leather armour and a herb.
+    // Items: what the party took in less the herbs eaten, the felled
+    // enemies' drops, what the chests it opened held, 米亞's own and the ring
+    // the protagonist was given; 米亞 came with her bow, her leather armour
+    // and a herb.
     std::multiset<int32_t> items = PartyItems(saved.party);
+    for (int32_t k = 0; k < herbsEaten_; ++k) {
+      ASSERT_NE(items.find(kHerb), items.end());
+      items.erase(items.find(kHerb));
+    }
     items.insert(lootItems_.begin(), lootItems_.end());
+    items.insert(chestItems_.begin(), chestItems_.end());
     for (int32_t i : {kBow, kLeather, kHerb, kRing}) items.insert(i);
     EXPECT_EQ(PartyItems(now.party), items);
     EXPECT_NE(std::find(now.party[0].items.begin(), now.party[0].items.end(), kRing), now.party[0].items.end());
-    // Money: what was saved plus the loot (the leader's purse among it).
+    // Money: what was saved plus the loot (the leader's purse among it) and
+    // the chests' coins.
     EXPECT_NE(std::find(loot_.begin(), loot_.end(), kLeaderPurse), loot_.end()) << "the leader fell";
     int32_t loot = 0;
     for (int32_t m : loot_) loot += m;
-    EXPECT_EQ(now.money, saved.money + loot);
+    EXPECT_EQ(now.money, saved.money + loot + chestMoney_);
     std::set<std::string> flags = saved.flags;
     flags.insert({"第一戰勝利", "米亞加入"});
     EXPECT_EQ(now.flags, flags);
@@ -313,7 +279,7 @@ class WholeGamePlaythrough : public WholeGameDriver {
   }
 
   void Whole(const Game& g) {
-    Open(BesideTheLeader(g.protagonist));
+    Open();
     ASSERT_FALSE(HasFatalFailure());
     TitleAndNewGame(g);
     ASSERT_FALSE(HasFatalFailure());
@@ -349,6 +315,52 @@ class WholeGamePlaythrough : public WholeGameDriver {
 TEST_F(WholeGamePlaythrough, FirstProtagonist) { Whole(kFirst); }
 
 TEST_F(WholeGamePlaythrough, SecondProtagonist) { Whole(kSecond); }
+
+// Map 1 as it ships, played by a new player's plain moves from its first own
+// phase, the shared generator seeded there: five seeds for each protagonist,
+// each game won within ten turns. The turn each game ended in and the HP its
+// units had left are printed.
+TEST_F(WholeGamePlaythrough, MapOneIsWonByPlainMoves) {
+  const uint32_t kSeeds[] = {11, 2024, 31337, 48611, 777777};
+  int totalFrames = 0;
+  for (const Game* g : {&kFirst, &kSecond}) {
+    for (uint32_t seed : kSeeds) {
+      SCOPED_TRACE(testing::Message() << "protagonist " << g->protagonist << ", seed " << seed);
+      if (h_) TearDown();
+      frames_ = 0;
+      loot_.clear(), lootItems_.clear(), felled_.clear(), chestItems_.clear(), lastSeen_.clear();
+      herbsEaten_ = chestMoney_ = 0;
+      Open();
+      ASSERT_FALSE(HasFatalFailure());
+      TitleAndNewGame(*g);
+      ASSERT_FALSE(HasFatalFailure());
+      Opening(*g);
+      ASSERT_FALSE(HasFatalFailure());
+      ChooseRow("出發");
+      ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+      ASSERT_EQ(gScene.GetMapNumber(), 1);
+      SeedRandom(seed);
+      const int32_t turn = PlainBattle(kLeaderBase, 10);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
+      // Won: the words after the battle lead home, not to the title.
+      ASSERT_TRUE(ClickUntil([] { return Current() == &gCity || Current() == &gTitle; }, 4000));
+      EXPECT_EQ(Current(), &gCity) << "lost in turn " << turn;
+      EXPECT_EQ(gCity.GetTownNumber(), g->town);
+      EXPECT_TRUE(gFlagMap.GetFlag("第一戰勝利")) << "turn " << turn;
+      EXPECT_LE(turn, 10);
+      EXPECT_EQ(LogLines(), std::vector<std::string>{});
+      std::string hp;
+      for (const UnitHp& u : lastSeen_)
+        hp += " person " + std::to_string(u.person) + " (base " + std::to_string(u.base) + ", level " +
+              std::to_string(u.level) + ") " + std::to_string(u.hp) + "/" + std::to_string(u.maxHP);
+      std::printf("map 1, protagonist %d, seed %u: %s in turn %d after %d frames; HP left:%s; herbs eaten %d\n",
+                  g->protagonist, seed, Current() == &gCity ? "won" : "lost", turn, frames_, hp.c_str(), herbsEaten_);
+      totalFrames += frames_;
+    }
+  }
+  RecordProperty("frames", totalFrames);
+}
 
 // Map 1 lost: 卡爾 starts beside the goblins' leader and his goblins (the
 // map's own start tile of the leader, the protagonist's slot moved to (19, 5)),
