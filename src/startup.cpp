@@ -21,6 +21,7 @@
 #include "events/sceeve.h"
 #include "town/city.h"
 #include "town/ending.h"
+#include "town/newgame.h"
 #include "town/party_view.h"
 #include "town/save_screen.h"
 #include "town/shop_buy.h"
@@ -36,11 +37,10 @@ bool RunGameStartSteps() {
       !gMapEffData.Load() || !gProperty.Load() || !gMusicData.Load())
     return false;
 
-  // 18. Battle-scene defaults.
-  gScene.SetItemBagCount(0);
-  gScene.SetMenuFrameFlag(0);
-  gScene.SetRating(0);
-  gScene.SetMoney(0);
+  // 18. The campaign from nothing: no party, the battle scene's defaults
+  // (empty item bag, menu frame flag off, rating and money 0), the flags as
+  // loaded. Every new game starts the same way.
+  StartFreshCampaign();
 
   // The battle scene reaches the event runner's turn-event check through its entry.
   InstallEventEntries();

@@ -53,13 +53,15 @@ void clScene::Reset() {
   // The map's own pieces only: the engine, the cursor and the event runner
   // have resets of their own.
   ReleasePieces();
-  campaign_ = CampaignRecord();
+  StartCampaign();
   inputLock_ = 0;
   freeze_ = 0;
   settle_ = 0;
   escFocus_ = -1;
   panelY_ = 48;
 }
+
+void clScene::StartCampaign() { campaign_ = CampaignRecord(); }
 
 void clScene::LockInput() {
   inputLock_ = 1;

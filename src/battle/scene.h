@@ -32,6 +32,10 @@ class clScene : public clProcess {
 
   // Tests: back to the state of program start (no map, empty campaign record).
   void Reset();
+  // The campaign record as the program's start leaves it: money, rating,
+  // phase counters, condition texts, script variables, menu frame flag and
+  // item bag all empty or 0, map number 0. The map's pieces are not touched.
+  void StartCampaign();
 
   int32_t OnTargetChosen(const RangeData& range) override;
 

@@ -48,8 +48,13 @@ bool clFlagMap::LoadFrom(ByteSpan file) {
     records_.push_back(r);
   }
   count_ = t.count;
-  Reset(true);
+  Restart();
   return true;
+}
+
+void clFlagMap::Restart() {
+  bits_.fill(0);
+  Reset(true);
 }
 
 void clFlagMap::Reset(bool all) {

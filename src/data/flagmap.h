@@ -25,6 +25,9 @@ class clFlagMap : public TableRecords<FlagRecord> {
   bool LoadFrom(ByteSpan file);
   // Every flag (all) or every flag without the keep byte takes its initial value.
   void Reset(bool all);
+  // The bits as the table's load leaves them: every flag of the table at its
+  // initial value, every bit without a record clear.
+  void Restart();
   // Program start: no table, every bit clear.
   void Reset();
 

@@ -34,8 +34,7 @@ void clCity::Reset() {
   chosenOption_ = 0;
   optionCount_ = 0;
   optionNumbers_ = {};
-  for (clIcon& member : party_) member.SetSprite(nullptr);
-  memberCount_ = 0;
+  ClearParty();
   townNumber_ = 0;
   keepMessage_ = 0;
 }

@@ -78,6 +78,8 @@ class clCity : public clProcess, public PartyList {
   void AddItem(int32_t item);
   // Load screens set the count after filling the members.
   void SetIconCount(int32_t n);
+  // No member any more, as at the program's start.
+  void ClearParty();
 
   // ---- The saved game (city_data.cpp): town number, party, campaign record
   // and story flags, 887 + 610 N bytes (battle/saved_game.h).

@@ -37,6 +37,11 @@ void clCity::AddIcon(const clIcon& icon) {
 
 void clCity::SetIconCount(int32_t n) { memberCount_ = std::clamp(n, 0, kMaxMembers); }
 
+void clCity::ClearParty() {
+  for (clIcon& member : party_) member.SetSprite(nullptr);
+  memberCount_ = 0;
+}
+
 void clCity::JoinIcon(int32_t base, int32_t level, const std::array<int32_t, 3>& items) {
   if (memberCount_ < 0 || memberCount_ >= kMaxMembers) return;
   UnitRecord record;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "battle/scene.h"
+#include "data/flagmap.h"
 #include "engine/datafile.h"
 #include "engine/engine.h"
 #include "engine/font.h"
@@ -22,6 +24,12 @@ constexpr int32_t kFirstTown[2] = {7, 20};
 constexpr int32_t kPortraitX[2] = {235, -206};
 constexpr int32_t kPortraitY[2][clNewGame::kSteps + 1] = {{166, 136, 106, 76, 46}, {172, 142, 112, 82, 52}};
 }  // namespace
+
+void StartFreshCampaign() {
+  gCity.ClearParty();
+  gScene.StartCampaign();
+  gFlagMap.Restart();
+}
 
 void clNewGame::Reset() {
   FreePortraits();
@@ -104,6 +112,8 @@ void clNewGame::OnLButtonDown(int32_t, int32_t, int32_t) {
   const int32_t town = kFirstTown[choice_];
   gTitle.Release();
   FreePortraits();
+  // Nothing of an earlier game in this run goes into the new one.
+  StartFreshCampaign();
   gCity.LoadCity(town);
 }
 

@@ -38,3 +38,9 @@ class clNewGame : public clProcess {
 };
 
 extern clNewGame gNewGame;
+
+// The campaign as the program's start leaves it, for the start and for every
+// new game: no party member, the battle scene's campaign record fresh (money,
+// rating, counters, variables, item bag) and every story flag at its initial
+// value. Saved games on the disk are not touched.
+void StartFreshCampaign();

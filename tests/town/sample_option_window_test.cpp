@@ -28,13 +28,13 @@
 
 namespace {
 
-constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
+constexpr uint16_t WindowRgb(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
 
 // Screen coordinates (the view starts one 48-pixel tile into the work image):
 // the window's outer columns are x 42 and 265 (frames at x 90, 224 wide), its
 // top row y 56; row i's text starts at (60, 90 + 30 i), 24 pixels high.
-constexpr int kLeft = 42, kRight = 265, kTop = 56, kRowY = 90, kRowH = 30, kGlyphH = 24;
-constexpr uint16_t kBorder = Rgb(28, 26, 18);
+constexpr int kWindowLeft = 42, kWindowRight = 265, kTop = 56, kRowY = 90, kRowH = 30, kGlyphH = 24;
+constexpr uint16_t kBorder = WindowRgb(28, 26, 18);
 constexpr uint16_t kTextColour = 30546, kCursorColour = 32767;
 
 class SampleOptionWindow : public ::testing::Test {
@@ -88,19 +88,19 @@ TEST_F(SampleOptionWindow, PiecesJoinIntoOneWindowAroundEveryRow) {
     const int lastY = std::min(bottom, 479);
     // The top edge, then both side borders without a gap down to the bottom
     // edge (or the view's last line).
-    for (int x = kLeft; x <= kRight; x += 7) EXPECT_EQ(At(x, kTop), kBorder) << "top edge at x " << x;
+    for (int x = kWindowLeft; x <= kWindowRight; x += 7) EXPECT_EQ(At(x, kTop), kBorder) << "top edge at x " << x;
     for (int y = kTop; y <= lastY; ++y) {
-      ASSERT_EQ(At(kLeft, y), kBorder) << "left border at y " << y;
-      ASSERT_EQ(At(kRight, y), kBorder) << "right border at y " << y;
+      ASSERT_EQ(At(kWindowLeft, y), kBorder) << "left border at y " << y;
+      ASSERT_EQ(At(kWindowRight, y), kBorder) << "right border at y " << y;
     }
     if (bottom <= 479) {
-      for (int x = kLeft; x <= kRight; x += 7) EXPECT_EQ(At(x, bottom), kBorder) << "bottom edge at x " << x;
+      for (int x = kWindowLeft; x <= kWindowRight; x += 7) EXPECT_EQ(At(x, bottom), kBorder) << "bottom edge at x " << x;
       if (bottom < 479) {
-        EXPECT_NE(At(kLeft, bottom + 1), kBorder) << "the window ends at its bottom edge";
+        EXPECT_NE(At(kWindowLeft, bottom + 1), kBorder) << "the window ends at its bottom edge";
       }
     }
-    EXPECT_NE(At(kLeft - 1, kTop + 10), kBorder);
-    EXPECT_NE(At(kRight + 1, kTop + 10), kBorder);
+    EXPECT_NE(At(kWindowLeft - 1, kTop + 10), kBorder);
+    EXPECT_NE(At(kWindowRight + 1, kTop + 10), kBorder);
     // Every pixel in a text colour lies inside the window's borders; each
     // row that the view shows has its text, in its own band.
     std::vector<int> inRow(static_cast<size_t>(rows), 0);
@@ -108,7 +108,7 @@ TEST_F(SampleOptionWindow, PiecesJoinIntoOneWindowAroundEveryRow) {
       for (int x = 0; x < 640; ++x) {
         const uint16_t c = At(x, y);
         if (c != kTextColour && c != kCursorColour) continue;
-        ASSERT_TRUE(x > kLeft + 4 && x < kRight - 4 && y > kTop + 4 && y < bottom - 4)
+        ASSERT_TRUE(x > kWindowLeft + 4 && x < kWindowRight - 4 && y > kTop + 4 && y < bottom - 4)
             << "text colour outside the window at (" << x << ", " << y << ")";
         const int row = (y - kRowY) / kRowH;
         ASSERT_GE(y, kRowY);

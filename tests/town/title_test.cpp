@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "battle/entry_points.h"
 #include "battle/scene.h"
+#include "data/chardata.h"
+#include "data/flagmap.h"
 #include "engine/keyinput.h"
 #include "engine/movie.h"
 #include "engine/music.h"
@@ -221,7 +227,9 @@ TEST_F(TitleWithoutMovies, NewGameLoadsTownSevenOrTwenty) {
     EXPECT_FALSE(gNewGame.GetPortrait(0).HasFile());
     EXPECT_FALSE(gNewGame.GetPortrait(1).HasFile());
     h_->RunFrames(1);
-    EXPECT_EQ(gCity.GetIcon(choice)->GetCharData()->GetData(attr::kPersonId), choice);
+    // Each game's party is its own town's.
+    ASSERT_EQ(gCity.GetIconCount(), 1);
+    EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId), choice);
   }
   EXPECT_TRUE(LogLines().empty());
 }
@@ -244,16 +252,67 @@ TEST_F(TitleWithoutMovies, CancelStepsDownToTheTitleWithTrackFourAndNoMovie) {
   EXPECT_EQ(static_cast<int>(media_->movies.journal.size()), opened);
 }
 
-// A second new game in the same run keeps the first one's party and money.
-TEST_F(TitleWithoutMovies, ASecondNewGameKeepsWhatTheFirstLeft) {
-  for (int game = 1; game <= 2; ++game) {
-    gCity.LoadCity(0);
-    Press(13);
-    Press(13);
-    h_->RunFrames(1);
-    EXPECT_EQ(gCity.GetIconCount(), game);
-    EXPECT_EQ(gScene.GetMoney(), 100 * game);
-  }
+// A new game after an earlier one in the same run starts from what the
+// program's start gives: each row dirties one part of the campaign (as an
+// earlier game may leave it) and must read, after the new game's click, what
+// it read at the start. Cancelling the new-game screen resets nothing, and the
+// suspended battle's file stays as it is.
+TEST_F(TitleWithoutMovies, ANewGameStartsFromWhatTheProgramStartGives) {
+  struct Part {
+    const char* what;
+    std::function<void()> dirty;
+    std::function<int32_t()> read;
+    int32_t fresh;  // at the program's start and after a new game's click
+  };
+  const std::vector<Part> parts = {
+      {"members", [] { for (int b = 0; b < 2; ++b) gCity.JoinIcon(b, 1, {0, 1, -1}); },
+       [] { return gCity.GetIconCount(); }, 0},
+      {"money", [] { gScene.SetMoney(777); }, [] { return gScene.GetMoney(); }, 0},
+      {"item bag", [] { for (int i = 0; i < 2; ++i) gScene.AddBagItem(i); }, [] { return gScene.GetBagCount(); }, 0},
+      {"local variable 3", [] { *gScene.GetVerPtr(3) = 5; }, [] { return gScene.GetVer(3); }, 0},
+      {"variable 17", [] { *gScene.GetVerPtr(17) = 9; }, [] { return gScene.GetVer(17); }, 0},
+      {"variable 47", [] { *gScene.GetVerPtr(47) = -1; }, [] { return gScene.GetVer(47); }, 0},
+      {"rating", [] { gScene.SetRating(12345); }, [] { return gScene.GetRating(); }, 0},
+      {"phase counter", [] { gScene.SetPhase(7); }, [] { return gScene.GetPhase(); }, 0},
+      {"turn-event phase", [] { gScene.SetEventCounter(4); }, [] { return gScene.GetEventCounter(); }, 0},
+      {"victory text", [] { gScene.SetWinText("擊敗首領"); },
+       [] { return static_cast<int32_t>(std::strlen(gScene.GetWinText())); }, 0},
+      {"defeat text", [] { gScene.SetLoseText("主角陣亡"); },
+       [] { return static_cast<int32_t>(std::strlen(gScene.GetLoseText())); }, 0},
+      {"menu frame flag", [] { gScene.SetMenuFrameFlag(1); }, [] { return int32_t{gScene.GetMenuFrameFlag()}; }, 0},
+      {"map number", [] { gScene.SetMapNumber(-1); }, [] { return gScene.GetMapNumber(); }, 0},
+      {"flag 開始 (starts set)", [] { gFlagMap.SetFlag("開始", false); },
+       [] { return int32_t{gFlagMap.GetFlag("開始")}; }, 1},
+      {"flag 雲霧 (kept over battles)", [] { gFlagMap.SetFlag("雲霧", true); },
+       [] { return int32_t{gFlagMap.GetFlag("雲霧")}; }, 0},
+      {"flag 戰鬥中 (reset by every battle)", [] { gFlagMap.SetFlag("戰鬥中", true); },
+       [] { return int32_t{gFlagMap.GetFlag("戰鬥中")}; }, 0},
+      {"bit 500 (no record)", [] { gFlagMap.SetBit(500, true); }, [] { return int32_t{gFlagMap.GetBit(500)}; }, 0},
+  };
+  for (const Part& p : parts) EXPECT_EQ(p.read(), p.fresh) << "at the start: " << p.what;
+  const std::string suspended = h_->DataDir() + "/VEK.SAV";
+  const fx::Bytes battle = {1, 2, 3, 4};
+  ASSERT_TRUE(fx::WriteFile(suspended, battle));
+
+  Press(13);
+  ASSERT_EQ(gEngine.GetProcess(), &gNewGame);
+  for (const Part& p : parts) p.dirty();
+  for (const Part& p : parts) ASSERT_NE(p.read(), p.fresh) << "dirtied: " << p.what;
+  Press(clKeyInput::kEscape);
+  ASSERT_TRUE(ToTitle());
+  for (const Part& p : parts) EXPECT_NE(p.read(), p.fresh) << "after a cancel: " << p.what;
+
+  Press(13);
+  Press(13);
+  ASSERT_EQ(gEngine.GetProcess(), &gCity);
+  for (const Part& p : parts) EXPECT_EQ(p.read(), p.fresh) << "after the new game: " << p.what;
+  EXPECT_EQ(fx::ReadFile(suspended), battle);
+  // The town's script then builds the party of its own game.
+  h_->RunFrames(1);
+  ASSERT_EQ(gCity.GetIconCount(), 1);
+  EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId), 0);
+  EXPECT_EQ(gScene.GetMoney(), 100);
+  EXPECT_TRUE(LogLines().empty());
 }
 
 }  // namespace

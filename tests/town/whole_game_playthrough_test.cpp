@@ -32,6 +32,8 @@ namespace {
 constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kLeaderBase = 10;
 constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kBow = 3, kLeather = 5, kChainMail = 6, kRobe = 7,
                   kRing = 8, kHerb = 11, kHalberd = 18;
+// Each member's keepsake, in bag slot 0.
+constexpr int32_t kKarlKeepsake = 20, kAshleyKeepsake = 21, kGrayKeepsake = 22, kMiaKeepsake = 23;
 // Map 1's units by index (party slots first).
 constexpr int32_t kSlotKarl = 0, kSlotAshley = 1, kSlotThird = 2, kMiaUnit = 4, kLeaderUnit = 5, kScoutUnit = 13;
 // The herb's price in both shops.
@@ -55,7 +57,8 @@ const Game kFirst = {
     7,
     0,
     500,
-    {{kKarl, kKarl, 1, {kShortSword, kLeather, kHerb, kLongSword}}, {kGray, kGray, 1, {kHalberd, kChainMail, kHerb}}},
+    {{kKarl, kKarl, 1, {kKarlKeepsake, kShortSword, kLeather, kHerb, kLongSword, kHerb}},
+     {kGray, kGray, 1, {kGrayKeepsake, kHalberd, kChainMail}}},
     {"序章完成", "卡爾序章", "格雷加入"},
     {"出發", "打聽消息", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍"},
     {"出發", "打聽消息", "存檔", "讀檔", "去黑石城", "繼續戰鬥", "商店", "賣出", "整理道具", "裝備", "隊伍",
@@ -68,7 +71,8 @@ const Game kSecond = {
     20,
     1,
     300,
-    {{kAshley, kAshley, 1, {kStaff, kRobe, kHerb, kRing}}, {kGray, kGray, 1, {kHalberd, kChainMail, kHerb}}},
+    {{kAshley, kAshley, 1, {kAshleyKeepsake, kStaff, kRobe, kHerb, kRing, kHerb}},
+     {kGray, kGray, 1, {kGrayKeepsake, kHalberd, kChainMail}}},
     {"序章完成", "艾希莉序章", "艾希莉主角", "格雷加入"},
     {"出發", "酒館", "聽船長說話", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍"},
     {"出發", "酒館", "聽船長說話", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍", "去黑石城",
@@ -236,8 +240,8 @@ class WholeGamePlaythrough : public WholeGameDriver {
     EXPECT_GE(raised, 1);
     // Items: what the party took in less the herbs eaten, the felled
     // enemies' drops, what the chests it opened held, 米亞's own and the ring
-    // the protagonist was given; 米亞 came with her bow, her leather armour
-    // and a herb.
+    // the protagonist was given; 米亞 came with her keepsake, her bow, her
+    // leather armour and a herb.
     std::multiset<int32_t> items = PartyItems(saved.party);
     for (int32_t k = 0; k < herbsEaten_; ++k) {
       ASSERT_NE(items.find(kHerb), items.end());
@@ -245,7 +249,7 @@ class WholeGamePlaythrough : public WholeGameDriver {
     }
     items.insert(lootItems_.begin(), lootItems_.end());
     items.insert(chestItems_.begin(), chestItems_.end());
-    for (int32_t i : {kBow, kLeather, kHerb, kRing}) items.insert(i);
+    for (int32_t i : {kMiaKeepsake, kBow, kLeather, kHerb, kRing}) items.insert(i);
     EXPECT_EQ(PartyItems(now.party), items);
     EXPECT_NE(std::find(now.party[0].items.begin(), now.party[0].items.end(), kRing), now.party[0].items.end());
     // Money: what was saved plus the loot (the leader's purse among it) and
@@ -311,6 +315,14 @@ class WholeGamePlaythrough : public WholeGameDriver {
     RecordProperty("frames", frames_);
   }
 };
+
+}  // namespace
+
+::testing::internal::TypeId WholeGamePlaythroughFixture() {
+  return ::testing::internal::GetTypeId<WholeGamePlaythrough>();
+}
+
+namespace {
 
 TEST_F(WholeGamePlaythrough, FirstProtagonist) { Whole(kFirst); }
 

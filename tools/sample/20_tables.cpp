@@ -152,6 +152,16 @@ Bytes Items() {
        .attackMin = 1, .attackMax = 1, .icon = 0, .text1 = "橫掃目標與其周圍。", .text2 = "攻擊範圍半徑1"},
       // The key that the merchant of town 7 gives for the goblin leader's amulet.
       {.name = "城門鑰匙", .price = 0, .attackMax = 0, .icon = 5, .text1 = "打開黑石城側門的鑰匙。"},
+      // Keepsakes: each member's own, in bag slot 0, which no list shows. They
+      // are worth nothing, cannot be worn or used, and no shop deals in them.
+      {.name = "父親的懷錶", .price = 0, .attackMax = 0, .icon = 5, .text1 = "父親留下的舊懷錶。",
+       .text2 = "卡爾一直帶在身邊。"},
+      {.name = "母親的髮簪", .price = 0, .attackMax = 0, .icon = 5, .text1 = "母親送的銀髮簪。",
+       .text2 = "艾希莉從不離身。"},
+      {.name = "騎士團徽章", .price = 0, .attackMax = 0, .icon = 5, .text1 = "格雷所屬騎士團的徽章。",
+       .text2 = "象徵他立下的誓言。"},
+      {.name = "祖母的羽飾", .price = 0, .attackMax = 0, .icon = 5, .text1 = "祖母親手編的羽毛飾品。",
+       .text2 = "米亞的幸運物。"},
   };
   RefuseUnknownEffects("Item.dat", [&] {
     std::vector<std::pair<uint8_t, uint8_t>> live;

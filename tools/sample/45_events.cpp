@@ -50,6 +50,8 @@ std::string VictoryTail(const std::string& label) {
 
 const std::string kScript = std::string(R"(
 event 1   # turn 1, own side: the opening
+  unit equip first=4 item=3                                       # Mia takes up her bow
+  unit equip first=4 item=5                                       # and her leather armour
   wintext 0
   music 1
   jump @her if flag 艾希莉主角

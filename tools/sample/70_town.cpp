@@ -164,8 +164,10 @@ Bytes Background(uint16_t sky, uint16_t ground, uint16_t wall, int seed) {
 // Town 7 (its texts come with the message step): the village of the first
 // protagonist. Its opening runs once per game, on the first arrival: the
 // village greets him, he takes a herb and a long sword to try on, and 格雷
-// joins him (unless he already travels with the party) with his halberd,
-// chain mail and a herb; the chief asks whether to set out. Later arrivals
+// joins him (unless he already travels with the party) with his halberd and
+// chain mail and brings a herb; the chief asks whether to set out. Every
+// member joins with his or her keepsake (items 20-23) in bag slot 0, the slot
+// no list shows, so that everything a member carries for use is listed. Later arrivals
 // (after a battle) go straight to the square, whose menu saves, loads, sends
 // the party to battle map 1, after the first victory leads on to the black
 // stone city, resumes the suspended battle and brings the merchant who trades
@@ -179,11 +181,12 @@ scene 0
  else
  music 1
  bg 村莊
- join 0 1 0 5 -1
+ join 0 1 20 0 5
  give 11
  give 1
  if flag 格雷加入 0
-  join 2 1 18 6 11
+  join 2 1 22 18 6
+  give 11
   setflag 格雷加入 1
  endif
  money 500
@@ -285,7 +288,8 @@ const std::vector<std::string> kTown20Texts = {
 
 // Town 20: the harbour of the second protagonist. Its opening runs once per
 // game: she takes a herb and a ring to try on, and 格雷 joins her as he joins
-// the first (unless he already travels with the party). The tavern treats the
+// the first (unless he already travels with the party); each with a keepsake
+// in bag slot 0, as in town 7. The tavern treats the
 // party for 20 coins when the money is there; the captain's question stays on
 // screen while the party decides; after the first victory the square leads on
 // to the black stone city and resumes the suspended battle.
@@ -297,11 +301,12 @@ scene 0
  if flag 艾希莉序章 1
   goto menu
  endif
- join 1 1 2 7 -1
+ join 1 1 21 2 7
  give 11
  give 8
  if flag 格雷加入 0
-  join 2 1 18 6 11
+  join 2 1 22 18 6
+  give 11
   setflag 格雷加入 1
  endif
  money 300
