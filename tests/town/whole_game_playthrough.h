@@ -147,6 +147,11 @@ class WholeGameDriver : public ::testing::Test {
   // Tiles a test-only variant of map 1 puts units on: unit index (party
   // slots first) to tile.
   using Placement = std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>>;
+  // The variant of the games that are lost: the first protagonist's slot
+  // (unit 0) at (26, 14) between the two skeletons, and the goblins'
+  // leader (unit 5), who would come for him and fall to his blows struck
+  // back, far off in the map's south-west corner at (2, 17).
+  static Placement AmongTheSkeletons() { return {{0, {26, 14}}, {5, {2, 17}}}; }
 
  protected:
   // The game's files linked into the test's folder; with a placement, the

@@ -5,11 +5,11 @@
 // only; after every stage the party, the money, the story flags, the
 // current screen and the log are checked.
 //
-// Map 1 is played on a test-only variant of its start tiles (the test's copy
-// of the map archive): the party, 米亞 and the goblins' leader start a few
-// tiles apart at the map's west end, and the scout stands aside, so that the
-// fight is a few turns of blows instead of hundreds of frames of marching.
-// Every unit, its level, items and mind are the game's own.
+// Map 1 is won on its own start tiles by a new player's plain moves (the
+// driver's PlainBattle): strike an enemy beside you, else walk to the tile
+// nearest the goblins' leader, and eat a herb below a third of the HP. The
+// lost games play a test-only variant of the start tiles (the test's copy of
+// the map archive).
 #include "town/whole_game_playthrough.h"
 
 #include <algorithm>
@@ -19,9 +19,11 @@
 #include "combat/combat.h"
 #include "engine/random.h"
 #include "town/ending.h"
+#include "town/equip_screen.h"
 #include "town/load_screen.h"
 #include "town/newgame.h"
 #include "town/save_screen.h"
+#include "town/shop_sell.h"
 #include "town/shop_buy.h"
 #include "town/title.h"
 
@@ -29,13 +31,13 @@ namespace wg {
 namespace {
 
 // The sample's cast (base records) and items.
-constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kLeaderBase = 10;
+constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kKarlPaladin = 7, kLeaderBase = 10;
 constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kBow = 3, kLeather = 5, kChainMail = 6, kRobe = 7,
                   kRing = 8, kHerb = 11, kHalberd = 18;
 // Each member's keepsake, in bag slot 0.
 constexpr int32_t kKarlKeepsake = 20, kAshleyKeepsake = 21, kGrayKeepsake = 22, kMiaKeepsake = 23;
-// Map 1's units by index (party slots first).
-constexpr int32_t kSlotKarl = 0, kSlotAshley = 1, kSlotThird = 2, kMiaUnit = 4, kLeaderUnit = 5, kScoutUnit = 13;
+// Map 1's unit index of the goblins' leader (party slots first).
+constexpr int32_t kLeaderUnit = 5;
 // The herb's price in both shops.
 constexpr int32_t kHerbPrice = 30;
 // The leader's purse.
@@ -265,6 +267,68 @@ class WholeGamePlaythrough : public WholeGameDriver {
     EXPECT_EQ(LogLines(), std::vector<std::string>{});
   }
 
+  // "裝備": 卡爾 (the first holder) by Enter; the long sword's row by the
+  // arrows and Enter (he puts it on), the short sword's row and Enter (his
+  // short sword is listed and goes on again), the long sword once more;
+  // Escape twice. Only what he wears changes, which no stage compares.
+  void Equipment() {
+    const Snapshot before = TakeSnapshot();
+    ChooseRow("裝備");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gEquip; }, 20));
+    Run(4);
+    ASSERT_EQ(gEquip.GetHolder(0), 0);
+    Key(13);
+    ASSERT_EQ(gEquip.GetFocus(), 1);
+    const clIcon* karl = gCity.GetIcon(0);
+    const int32_t sword = karl->FindItem(kShortSword), longSword = karl->FindItem(kLongSword);
+    ASSERT_GE(sword, 1);
+    ASSERT_GE(longSword, 1);
+    EXPECT_TRUE(karl->IsEquipped(sword));
+    // The rows list the bag from slot 1.
+    const auto toRow = [this](int32_t row) {
+      for (int k = 0; k < 8 && gEquip.GetItemCursor() != row; ++k)
+        Key(gEquip.GetItemCursor() < row ? clKeyInput::kDown : clKeyInput::kUp);
+      ASSERT_EQ(gEquip.GetItemCursor(), row);
+      Key(13);
+    };
+    toRow(longSword - 1);
+    EXPECT_TRUE(karl->IsEquipped(longSword));
+    EXPECT_FALSE(karl->IsEquipped(sword));
+    toRow(sword - 1);
+    EXPECT_TRUE(karl->IsEquipped(sword));
+    EXPECT_FALSE(karl->IsEquipped(longSword));
+    toRow(longSword - 1);
+    EXPECT_TRUE(karl->IsEquipped(longSword));
+    Key(27);
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+    Stage("equipment", before, &gCityOption);
+  }
+
+  // "賣出": 卡爾 by Enter, his short sword's row by Down, Enter: half its
+  // price of 100 back; Escape twice.
+  void SellShortSword() {
+    Snapshot expected = TakeSnapshot();
+    ChooseRow("賣出");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gShopSell; }, 20));
+    Run(4);
+    ASSERT_EQ(gShopSell.GetHolder(0), 0);
+    Key(13);
+    ASSERT_EQ(gShopSell.GetFocus(), 1);
+    const int32_t slot = gCity.GetIcon(0)->FindItem(kShortSword);
+    ASSERT_GE(slot, 1);
+    for (int32_t k = 0; k < slot - 1; ++k) Key(clKeyInput::kDown);
+    ASSERT_EQ(gShopSell.GetItemCursor(), slot - 1);
+    Key(13);
+    expected.money += 50;
+    std::vector<int32_t>& items = expected.party[0].items;
+    items.erase(std::find(items.begin(), items.end(), kShortSword));
+    Key(27);
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+    Stage("sale", expected, &gCityOption);
+  }
+
   // "去黑石城": the road (map 2, which talks and plays its computer sides by
   // itself) leads straight on to the gate (map 3) and town 8; its greeting,
   // the ending, the closing words and the quit.
@@ -302,6 +366,15 @@ class WholeGamePlaythrough : public WholeGameDriver {
     EXPECT_EQ(seen_.count(&gLevelUp), 1u);
     Return(g, saved);
     ASSERT_FALSE(HasFatalFailure());
+    if (g.protagonist == kKarl) {
+      // Felling the goblins' leader took 卡爾 to level 5 and his new class.
+      EXPECT_EQ(TownParty()[0].base, kKarlPaladin);
+      EXPECT_GE(TownParty()[0].level, 5);
+      Equipment();
+      ASSERT_FALSE(HasFatalFailure());
+      SellShortSword();
+      ASSERT_FALSE(HasFatalFailure());
+    }
     // The state after the victory into slot 2; slot 1 gives back the state
     // before the battle (its square without the road), slot 2 the later one.
     Save(1);
@@ -374,12 +447,12 @@ TEST_F(WholeGamePlaythrough, MapOneIsWonByPlainMoves) {
   RecordProperty("frames", totalFrames);
 }
 
-// Map 1 lost: 卡爾 starts beside the goblins' leader and his goblins (the
-// map's own start tile of the leader, the protagonist's slot moved to (19, 5)),
-// the own phase is ended from the system menu each turn until he falls; his
-// last words, the defeat, the title again.
+// Map 1 lost: 卡爾 starts between the skeletons, the goblins' leader far off
+// (the test-only variant of the lost games), the own phase is ended from the
+// system menu each turn until he falls; his last words, the defeat, the title
+// again.
 TEST_F(WholeGamePlaythrough, DefeatReturnsToTitle) {
-  Open({{kSlotKarl, {19, 5}}});
+  Open(AmongTheSkeletons());
   ASSERT_FALSE(HasFatalFailure());
   TitleAndNewGame(kFirst);
   ASSERT_FALSE(HasFatalFailure());
