@@ -288,7 +288,7 @@ Bytes BaseData() {
   // level-1 protagonist to level 5 at once.
   b[kGoblinChief] = Person(kNames[kGoblinChief], kMonster, 1, {8, 2, 8, 4}, 5, 14, 0);
   b[kGoblinChief].growth = {{{4, 2}, {0, 0}, {2, 1}, {0, 0}, {1, 0}, {1, 1}}};
-  b[kGoblinChief].expBase = 300;
+  b[kGoblinChief].expBase = 280;
   b[kGoblinChief].expPerLevel = 50;
   b[kSkeleton] = Person(kNames[kSkeleton], kUndead, 1, {11, 0, 5, 9}, 4, 30, 0);
   b[kSkeleton].property = {11, -1, -1, -1};
