@@ -24,9 +24,9 @@
 #include "commands/action_run.h"
 #include "commands/class_change.h"
 #include "commands/command_menu.h"
+#include "commands/goalview.h"
 #include "commands/item_menu.h"
 #include "commands/item_use.h"
-#include "commands/goalview.h"
 #include "commands/level_up.h"
 #include "commands/move_select.h"
 #include "commands/popmsg.h"
@@ -212,7 +212,8 @@ class WholeGameDriver : public ::testing::Test {
   std::vector<int32_t> loot_;
   std::vector<int32_t> lootItems_;
   std::set<int32_t> felled_;
-  // The own side's and the allies' units on map 1 as last seen: person, HP, maximum HP.
+  // The own side's and the allies' units on map 1 as last seen: person,
+  // base record, level, HP and maximum HP.
   struct UnitHp {
     int32_t person, base, level, hp, maxHP;
   };
