@@ -193,9 +193,12 @@ class WholeGameDriver : public ::testing::Test {
     ASSERT_TRUE(h_->Start());
     h_->MouseMove(320, 240);
   }
-  void TearDown() override {
+  void TearDown() override { Close(); }
+  // The game shut down and its folder removed (a test may Open again).
+  void Close() {
     h_.reset();
-    qt::RemoveTree(dir_);
+    if (!dir_.empty()) qt::RemoveTree(dir_);
+    dir_.clear();
   }
 
   static clProcess* Current() { return gEngine.GetProcess(); }

@@ -411,7 +411,7 @@ TEST_F(WholeGamePlaythrough, MapOneIsWonByPlainMoves) {
   for (const Game* g : {&kFirst, &kSecond}) {
     for (uint32_t seed : kSeeds) {
       SCOPED_TRACE(testing::Message() << "protagonist " << g->protagonist << ", seed " << seed);
-      if (h_) TearDown();
+      Close();
       frames_ = 0;
       loot_.clear(), lootItems_.clear(), felled_.clear(), chestItems_.clear(), lastSeen_.clear();
       herbsEaten_ = chestMoney_ = 0;
