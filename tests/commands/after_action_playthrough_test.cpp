@@ -180,7 +180,7 @@ class SampleWorld {
     gFlagMap.SetFlag("雲霧", false);
     clIcon* leader = gScene.GetIcon(kLeader);
     ASSERT_EQ(leader->GetCharData()->GetData(attr::kBaseId), fx::kCastGoblinChief);
-    ASSERT_EQ(leader->GetCharData()->GetData(attr::kLevel), 5);
+    ASSERT_EQ(leader->GetCharData()->GetData(attr::kLevel), 3);
     ASSERT_EQ(leader->GetX(), 20 * 48);
     ASSERT_EQ(leader->GetY(), 3 * 48);
     UnitRecord quiet = leader->GetRecord();
@@ -266,15 +266,15 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   EXPECT_EQ(hero->GetItem(2), 10);  // 護身符
   EXPECT_EQ(gScene.GetMoney(), moneyBefore + 120);
 
-  // The panel. The leader at level 5 is worth 150 + 50 x 4 = 350, all of it
-  // to the level-1 hero, raised by 30 percent: 455, four levels and 55 left.
+  // The panel. The leader at level 3 is worth 280 + 50 x 2 = 380, all of it
+  // to the level-1 hero, raised by 30 percent: 494, four levels and 94 left.
   // Each level adds the gains (HP 5, MP 1, strength 2, magic 0, agility 1,
   // stamina 2); 雙重斬 comes at level 3.
   h.RunUntil([] { return SampleWorld::Current() == &gLevelUp; }, 200);
   ASSERT_EQ(SampleWorld::Current(), &gLevelUp);
   h.RunFrames(4);
   EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kLevel), 5);
-  EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kExp), 55);
+  EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kExp), 94);
   EXPECT_TRUE(Probe::TextAt(270, 196, "得到金錢:120"));
   EXPECT_TRUE(Probe::TextAt(270, 220, "得到道具:護身符"));
   EXPECT_TRUE(Probe::TextAt(270, 244, "Level: 01->05"));

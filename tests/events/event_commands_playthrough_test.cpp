@@ -1,13 +1,15 @@
 // Play-through of the sample game's first map with the computer sides
 // playing their phases: the two protagonists wait through the command menu
-// turn after turn while the allies and the enemies act, until turn 3's
-// enemy phase brings dusk, the glide to the north edge, the shake and the
-// reinforcements, and the leader, stirred, marches on the first protagonist.
-// Then the leader falls: his goblins are spared by the keys, the victory
-// brings 米亞 into the party and a ring to the first protagonist.
+// turn after turn while the allies and the enemies act (the goblins' leader
+// comes for them from the first turn), until turn 5's enemy phase brings
+// dusk, the glide to the north edge, the shake and the reinforcements, and
+// keeps the leader on the first protagonist. Then the leader falls: his
+// goblins are spared by the keys, the victory brings 米亞 into the party and
+// a ring to the first protagonist.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -91,22 +93,22 @@ class EventCommandsPlaythrough : public ::testing::Test {
   std::unique_ptr<qt::SampleProtagonists> party_;
 };
 
-TEST_F(EventCommandsPlaythrough, TurnThreeReinforcementsTheLeadersMarchAndTheSparedGoblins) {
+TEST_F(EventCommandsPlaythrough, TurnFiveReinforcementsAndTheSparedGoblins) {
   const std::vector<std::string> startLog = h_->Log();
   ASSERT_TRUE(gScene.LoadMap(1, *party_)) << h_->Log()[0];
   gFlagMap.SetFlag("雲霧", false);
   SeedRandom(3);
-  // The protagonists only wait: they are made to outlast two turns of blows.
-  for (int32_t u = 0; u < 2; ++u) {
+  // The protagonists only wait, and the leader who comes for them takes
+  // their blows struck back: the three are made to outlast four turns.
+  for (int32_t u : {0, 1, kLeader}) {
     clCharData* c = gScene.GetIcon(u)->GetCharData();
     c->SetData(attr::kBaseMaxHP, 900);
     c->SetData(attr::kHP, 900);
   }
-  const auto positions = fx::SampleMap01Positions();
 
-  // Turns 1 and 2 pass; turn 3's enemy phase raises the event of dusk.
+  // Turns 1 to 4 pass; turn 5's enemy phase raises the event of dusk.
   ASSERT_TRUE(Play([] { return Current() == &gSceEve && gSceEve.GetRunEvent() == 2; }, 40000));
-  EXPECT_EQ(gScene.GetPhase(), 8);
+  EXPECT_EQ(gScene.GetPhase(), 14);
   for (int32_t u : {11, 12}) EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
   ASSERT_TRUE(Play([] { return gCursor.GetX() == 15 * 48 && gCursor.GetY() == 1 * 48 && !gScene.IsGliding(); },
                    2000));
@@ -126,16 +128,20 @@ TEST_F(EventCommandsPlaythrough, TurnThreeReinforcementsTheLeadersMarchAndTheSpa
   EXPECT_EQ(gScene.GetIcon(kLeader)->GetAIMode(), 2);
   EXPECT_EQ(gScene.GetIcon(kLeader)->GetAIParam(0), 0);
 
-  // The leader, who held his ground since the opening took him two tiles
-  // down, now marches on the first protagonist in this same phase.
-  const int32_t leaderX = gScene.GetIcon(kLeader)->GetX(), leaderY = gScene.GetIcon(kLeader)->GetY();
-  EXPECT_EQ(leaderX, positions[kLeader].first * 48);
-  EXPECT_EQ(leaderY, (positions[kLeader].second + 2) * 48);
-  ASSERT_TRUE(Play([] { return Current() == &gScene && gScene.GetPhase() == 9; }, 20000));
-  const clIcon* hero = gScene.GetIcon(0);
-  const int32_t before = std::abs(leaderX - hero->GetX()) + std::abs(leaderY - hero->GetY());
-  const clIcon* leader = gScene.GetIcon(kLeader);
-  EXPECT_LT(std::abs(leader->GetX() - hero->GetX()) + std::abs(leader->GetY() - hero->GetY()), before);
+  // The leader has come for the protagonists since the opening and stands
+  // beside one of them; he stays on them through the rest of the phase.
+  const auto besideAProtagonist = [] {
+    const clIcon* l = gScene.GetIcon(kLeader);
+    int32_t nearest = 1 << 20;
+    for (int32_t u : {0, 1}) {
+      const clIcon* p = gScene.GetIcon(u);
+      nearest = std::min(nearest, std::abs(l->GetX() - p->GetX()) / 48 + std::abs(l->GetY() - p->GetY()) / 48);
+    }
+    return nearest == 1;
+  };
+  EXPECT_TRUE(besideAProtagonist());
+  ASSERT_TRUE(Play([] { return Current() == &gScene && gScene.GetPhase() == 15; }, 20000));
+  EXPECT_TRUE(besideAProtagonist());
 
   // The leader falls: his last words, then the choice over his fleeing
   // goblins; the keys keep "放他們走" (spare them).

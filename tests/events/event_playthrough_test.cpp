@@ -167,11 +167,11 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_EQ(GetMusicTrack(), 1);
   EXPECT_TRUE(gFlagMap.GetFlag("頭目出現"));
 
-  // Turn 3, the enemies' phase: dusk over the view, the warning, the cursor
+  // Turn 5, the enemies' phase: dusk over the view, the warning, the cursor
   // to the north edge, a shake, the two goblins of group 1 on the nearest free
-  // tiles, and the leader now going for the first protagonist.
-  gScene.SetPhase(8);
-  gScene.SetEventCounter(8);
+  // tiles, and the leader kept on the protagonists.
+  gScene.SetPhase(14);
+  gScene.SetEventCounter(14);
   const auto view = std::make_pair(gScene.GetViewX(), gScene.GetViewY());
   gSceEve.CheckTurnEvent(&gScene);
   EXPECT_EQ(gEngine.GetProcess(), &gSceEve);

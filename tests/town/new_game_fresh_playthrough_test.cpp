@@ -70,7 +70,7 @@ class FreshGameDriver : public WholeGameDriver {
 };
 
 WHOLE_GAME_PLAYTHROUGH(FreshGameDriver, DefeatThenANewGameStartsFresh) {
-  Open({{0, {19, 5}}});  // 卡爾's party slot beside the goblins
+  Open(AmongTheSkeletons());
   ASSERT_FALSE(HasFatalFailure());
   Click();  // the logo
   ASSERT_TRUE(RunUntil([] { return Current() == &gTitle; }, 20));

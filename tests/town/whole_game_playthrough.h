@@ -7,7 +7,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -17,17 +19,22 @@
 #include <vector>
 
 #include "battle/cursor.h"
+#include "battle/range.h"
 #include "battle/scene.h"
 #include "commands/action_run.h"
 #include "commands/class_change.h"
 #include "commands/command_menu.h"
 #include "commands/goalview.h"
+#include "commands/item_menu.h"
+#include "commands/item_use.h"
 #include "commands/level_up.h"
 #include "commands/move_select.h"
+#include "commands/popmsg.h"
 #include "commands/skill_menu.h"
 #include "commands/system_menu.h"
 #include "commands/target_select.h"
 #include "data/chardata.h"
+#include "data/chest.h"
 #include "data/flagmap.h"
 #include "data/icon.h"
 #include "dialogue/message.h"
@@ -140,6 +147,11 @@ class WholeGameDriver : public ::testing::Test {
   // Tiles a test-only variant of map 1 puts units on: unit index (party
   // slots first) to tile.
   using Placement = std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>>;
+  // The variant of the games that are lost: the first protagonist's slot
+  // (unit 0) at (26, 14) between the two skeletons, and the goblins'
+  // leader (unit 5), who would come for him and fall to his blows struck
+  // back, far off in the map's south-west corner at (2, 17).
+  static Placement AmongTheSkeletons() { return {{0, {26, 14}}, {5, {2, 17}}}; }
 
  protected:
   // The game's files linked into the test's folder; with a placement, the
@@ -181,9 +193,12 @@ class WholeGameDriver : public ::testing::Test {
     ASSERT_TRUE(h_->Start());
     h_->MouseMove(320, 240);
   }
-  void TearDown() override {
+  void TearDown() override { Close(); }
+  // The game shut down and its folder removed (a test may Open again).
+  void Close() {
     h_.reset();
-    qt::RemoveTree(dir_);
+    if (!dir_.empty()) qt::RemoveTree(dir_);
+    dir_.clear();
   }
 
   static clProcess* Current() { return gEngine.GetProcess(); }
@@ -200,6 +215,12 @@ class WholeGameDriver : public ::testing::Test {
   std::vector<int32_t> loot_;
   std::vector<int32_t> lootItems_;
   std::set<int32_t> felled_;
+  // The own side's and the allies' units on map 1 as last seen: person,
+  // base record, level, HP and maximum HP.
+  struct UnitHp {
+    int32_t person, base, level, hp, maxHP;
+  };
+  std::vector<UnitHp> lastSeen_;
   void Run(int n = 1) {
     for (int k = 0; k < n; ++k) {
       h_->RunFrames(1);
@@ -211,6 +232,14 @@ class WholeGameDriver : public ::testing::Test {
     seen_.insert(Current());
     if (gScene.GetMapNumber() > 0) maps_.insert(gScene.GetMapNumber());
     if (gScene.GetMapNumber() != 1) return;
+    lastSeen_.clear();
+    for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+      const clCharData* c = gScene.GetIcon(i)->GetCharData();
+      const int32_t camp = c->GetData(attr::kCamp);
+      if ((camp == 1 || camp == 2) && c->GetData(attr::kPresent) != 0 && c->GetData(attr::kPersonId) >= 0)
+        lastSeen_.push_back({c->GetData(attr::kPersonId), c->GetData(attr::kBaseId), c->GetData(attr::kLevel),
+                             c->GetData(attr::kHP), c->GetData(attr::kMaxHP)});
+    }
     for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
       const clIcon* u = gScene.GetIcon(i);
       const clCharData* c = u->GetCharData();
@@ -235,7 +264,7 @@ class WholeGameDriver : public ::testing::Test {
     for (int f = 0; f < cap && !cond(); ++f) {
       const clProcess* p = Current();
       if ((p == &gMessage || p == &gGoalView || p == &gLevelUp) && f % 2 == 0) Click();
-      if (p == &gMoviePlayer && f % 2 == 0) Click();
+      if ((p == &gMoviePlayer || p == &gPopMsg) && f % 2 == 0) Click();
       if (p == &gClassChange && f % 2 == 0) Key(13);
       Run();
     }
@@ -290,40 +319,207 @@ class WholeGameDriver : public ::testing::Test {
     return Current() == &gScene && gScene.GetPhase() % 3 == 0 && gScene.GetSettleCount() >= 2 && !gScene.IsGliding();
   }
 
-  // One own unit strikes an enemy beside it, by keys and the mouse: the
-  // pointer onto the unit and a click (its word before acting, if any,
-  // clicked through), a click on its own tile (it stays), Enter on the
-  // menu's first row (attack), the pointer onto the target and a click; then
-  // on through the combat, the loot and level panels and the class change
-  // until the scene is back or the battle has ended.
-  void Strike(int32_t unit, int32_t target) { Act(unit, target, clCommandMenu::kAttack); }
-  // The same with the first skill of the menu's plain skill list.
-  void Cast(int32_t unit, int32_t target) { Act(unit, target, clCommandMenu::kPlainSkills); }
-  void Act(int32_t unit, int32_t target, int32_t entry) {
-    const clIcon* u = gScene.GetIcon(unit);
-    const clIcon* t = gScene.GetIcon(target);
-    Point(TileX(u), TileY(u));
-    Click(ViewX(TileX(u)), ViewY(TileY(u)));
+  // ---- A new player's moves, by the mouse and keys. Each own unit in turn:
+  // below a third of its HP with a herb in its bag, it eats the herb (the
+  // command menu's item window); else with an enemy beside it, it strikes
+  // that enemy (the goblins' leader first); else it walks to the tile of its
+  // movement range nearest the leader (the first such tile of the range) and
+  // strikes an enemy it then stands beside, or waits there.
+  static int32_t Distance(const clIcon* a, const clIcon* b) {
+    return std::abs(TileX(a) - TileX(b)) + std::abs(TileY(a) - TileY(b));
+  }
+  static bool Standing(const clIcon* u) {
+    const clCharData* c = u->GetCharData();
+    return c->GetData(attr::kPresent) != 0 && c->GetData(attr::kPersonId) >= 0 && c->GetData(attr::kHP) > 0;
+  }
+  // A standing enemy beside unit u: the leader when he is, else the first
+  // by unit index; -1 when none is.
+  static int32_t EnemyBeside(int32_t u, int32_t leaderBase) {
+    const clIcon* me = gScene.GetIcon(u);
+    int32_t found = -1;
+    for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+      const clIcon* e = gScene.GetIcon(i);
+      if (e->GetCharData()->GetData(attr::kCamp) != 3 || !Standing(e) || Distance(me, e) != 1) continue;
+      if (e->GetCharData()->GetData(attr::kBaseId) == leaderBase) return i;
+      if (found < 0) found = i;
+    }
+    return found;
+  }
+  // The first bag slot the item-use window lists (slot 1 on) that holds this item, -1 when none.
+  static int32_t SlotOf(const clIcon* u, int32_t item) {
+    for (int32_t s = 1; s < u->GetItemCount(); ++s)
+      if (u->GetItem(s) == item) return s;
+    return -1;
+  }
+  // The view scrolled by the pointer on its edges until the tiles from
+  // (x0, y0) to (x1, y1) are all on it (13 x 10 tiles); the pointer back in
+  // the middle.
+  void ShowTiles(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int32_t w = gScene.GetMapWidth() / 48, hgt = gScene.GetMapHeight() / 48;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w - 1), y1 = std::min(y1, hgt - 1);
+    for (int k = 0; k < 60; ++k) {
+      const int32_t vx = gScene.GetViewX() / 48, vy = gScene.GetViewY() / 48;
+      int32_t mx = 320, my = 240;
+      if (x0 < vx) mx = 0;
+      else if (x1 > vx + 12) mx = 639;
+      if (y0 < vy) my = 0;
+      else if (y1 > vy + 9) my = 479;
+      if (mx == 320 && my == 240) break;
+      const int32_t oldX = gScene.GetViewX(), oldY = gScene.GetViewY();
+      h_->MouseMove(mx, my);
+      RunUntil([&] {
+        return (gScene.GetViewX() != oldX || gScene.GetViewY() != oldY) && gScene.GetViewX() % 48 == 0 &&
+               gScene.GetViewY() % 48 == 0;
+      }, 60);
+    }
+    h_->MouseMove(320, 240);
+    RunUntil([] { return !gScene.IsGliding(); }, 100);
+  }
+  // Unit u's command menu after a walk to (tx, ty) (its own tile: it stays):
+  // the pointer onto the unit and a click (its word before acting, if any,
+  // clicked through), the pointer onto the tile and a click.
+  void MenuAfterWalk(int32_t u, int32_t tx, int32_t ty) {
+    const clIcon* me = gScene.GetIcon(u);
+    ShowTiles(std::min(TileX(me), tx) - 1, std::min(TileY(me), ty) - 1, std::max(TileX(me), tx) + 1,
+              std::max(TileY(me), ty) + 1);
+    Point(TileX(me), TileY(me));
+    Click(ViewX(TileX(me)), ViewY(TileY(me)));
     ASSERT_TRUE(ClickUntil([] { return Current() == &gMoveSelect && gMoveSelect.GetState() == 0; }, 200));
-    Click(ViewX(TileX(u)), ViewY(TileY(u)));
-    ASSERT_TRUE(RunUntil([] { return Current() == &gCommandMenu && gCommandMenu.GetOpeningFrame() == 3; }, 200));
+    Point(tx, ty);
+    ASSERT_EQ(gCursor.GetX(), tx * 48);
+    ASSERT_EQ(gCursor.GetY(), ty * 48);
+    Click(ViewX(tx), ViewY(ty));
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCommandMenu && gCommandMenu.GetOpeningFrame() == 3; }, 400));
+  }
+  // The command menu's row of this entry by Down, then Enter.
+  void MenuEntry(int32_t entry) {
     int32_t row = 0;
     while (row < clCommandMenu::kRows && gCommandMenu.GetEntry(row) != entry) ++row;
     ASSERT_LT(row, clCommandMenu::kRows) << "the menu offers entry " << entry;
-    for (int32_t k = 0; k < row; ++k) Key(clKeyInput::kDown);
+    for (int32_t k = 0; k < 8 && gCommandMenu.GetRow() != row; ++k) Key(clKeyInput::kDown);
+    ASSERT_EQ(gCommandMenu.GetRow(), row);
     Key(13);
-    if (entry == clCommandMenu::kPlainSkills) {
-      ASSERT_TRUE(RunUntil([] { return Current() == &gSkillMenu; }, 100));
-      Run(4);
-      Key(13);
-    }
+  }
+  // The target selection's aim onto the tile and a click; on through the
+  // combat, the loot and level panels and the class change until the scene
+  // is back or the battle has ended.
+  void AimAndGo(int32_t tx, int32_t ty) {
     ASSERT_TRUE(RunUntil([] { return Current() == &gTargetSelect && !gTargetSelect.IsGliding(); }, 100));
-    Point(TileX(t), TileY(t));
-
-    Click(ViewX(TileX(t)), ViewY(TileY(t)));
+    Point(tx, ty);
+    Click(ViewX(tx), ViewY(ty));
     ASSERT_EQ(Current(), &gActionRun);
     ASSERT_TRUE(ClickUntil([] { return Current() == &gScene || gScene.GetMapNumber() != 1; }, 3000));
   }
+  // Unit u eats the herb in its bag: the item entry, "使用", the herb's row
+  // of the item-use window by Right, Enter, and its own tile aimed at.
+  void EatHerb(int32_t u) {
+    const clIcon* me = gScene.GetIcon(u);
+    const int32_t tx = TileX(me), ty = TileY(me);
+    const int32_t slot = SlotOf(me, kHerbItem);
+    ASSERT_GE(slot, 1);
+    MenuAfterWalk(u, tx, ty);
+    MenuEntry(clCommandMenu::kItems);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gItemMenu && gItemMenu.GetOpeningFrame() == 3; }, 100));
+    ASSERT_EQ(gItemMenu.GetRow(), clItemMenu::kUse);
+    Key(13);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gItemUse && gItemUse.GetOpeningFrame() == 3; }, 100));
+    for (int32_t k = 0; k < 8 && gItemUse.GetSlot() != slot; ++k) Key(clKeyInput::kRight);
+    ASSERT_EQ(gItemUse.GetSlot(), slot);
+    Key(13);
+    ++herbsEaten_;
+    AimAndGo(tx, ty);
+  }
+  // Unit u's move of the plain player.
+  void PlainMove(int32_t u, int32_t leaderBase) {
+    const clIcon* me = gScene.GetIcon(u);
+    const clCharData* c = me->GetCharData();
+    if (c->GetData(attr::kHP) * 3 < c->GetData(attr::kMaxHP) && SlotOf(me, kHerbItem) >= 1) {
+      EatHerb(u);
+      return;
+    }
+    int32_t foe = EnemyBeside(u, leaderBase);
+    if (foe >= 0) {
+      MenuAfterWalk(u, TileX(me), TileY(me));
+      MenuEntry(clCommandMenu::kAttack);
+      AimAndGo(TileX(gScene.GetIcon(foe)), TileY(gScene.GetIcon(foe)));
+      return;
+    }
+    // The tile of the movement range nearest the leader.
+    const int32_t leader = UnitOf(leaderBase, 3);
+    ASSERT_GE(leader, 0);
+    const clIcon* l = gScene.GetIcon(leader);
+    RangeData range;
+    me->GetMoveRange(range);
+    FindRange(range);
+    int32_t tx = TileX(me), ty = TileY(me);
+    int32_t best = std::abs(tx - TileX(l)) + std::abs(ty - TileY(l));
+    for (int32_t k = 0; k < range.count; ++k) {
+      const int32_t x = static_cast<int8_t>(range.resultX[static_cast<size_t>(k)]);
+      const int32_t y = static_cast<int8_t>(range.resultY[static_cast<size_t>(k)]);
+      const int32_t d = std::abs(x - TileX(l)) + std::abs(y - TileY(l));
+      if (d < best && gScene.GetIconAt(x * 48, y * 48) < 0) best = d, tx = x, ty = y;
+    }
+    MenuAfterWalk(u, tx, ty);
+    if (HasFatalFailure()) return;
+    foe = EnemyBeside(u, leaderBase);
+    if (foe >= 0) {
+      MenuEntry(clCommandMenu::kAttack);
+      AimAndGo(TileX(gScene.GetIcon(foe)), TileY(gScene.GetIcon(foe)));
+      return;
+    }
+    const clChest* chest = gScene.GetChestAt(tx, ty);
+    if (chest != nullptr && !chest->IsOpened()) {
+      if (chest->GetKind() == 1) chestMoney_ += chest->GetContent();
+      if (chest->GetKind() == 2) chestItems_.push_back(chest->GetContent());
+    }
+    const int32_t phase = gScene.GetPhase();
+    MenuEntry(clCommandMenu::kWait);
+    ASSERT_TRUE(ClickUntil(
+        [phase] { return OwnTurnIdle() || gScene.GetPhase() != phase || gScene.GetMapNumber() != 1; }, 400));
+  }
+  // One own phase of the plain player: every own unit that has not acted,
+  // in unit order, until the phase passes or the battle ends.
+  void PlainPhase(int32_t leaderBase) {
+    const int32_t phase = gScene.GetPhase();
+    for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+      if (gScene.GetMapNumber() != 1 || gScene.GetPhase() != phase) return;
+      const clIcon* u = gScene.GetIcon(i);
+      if (u->GetCharData()->GetData(attr::kCamp) != 1 || !Standing(u) || u->IsEnd() != 0) continue;
+      ASSERT_TRUE(RunUntil([phase] { return OwnTurnIdle() || gScene.GetPhase() != phase; }, 200));
+      if (gScene.GetPhase() != phase) return;
+      PlainMove(i, leaderBase);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(LogLines(), std::vector<std::string>{});
+    }
+  }
+  // Map 1 played by the plain player from its first own phase: each own
+  // phase, then the computer sides' until the own side's next, at most
+  // `turns` turns. The turn the battle ended in, or turns + 1.
+  int32_t PlainBattle(int32_t leaderBase, int32_t turns) {
+    for (int32_t turn = 1; turn <= turns; ++turn) {
+      if (gScene.GetMapNumber() != 1) return turn - 1;
+      const int32_t phase = gScene.GetPhase();
+      PlainPhase(leaderBase);
+      if (HasFatalFailure()) return -1;
+      if (gScene.GetMapNumber() != 1) return turn;
+      bool passed = RunUntil([phase] { return gScene.GetPhase() > phase || gScene.GetMapNumber() != 1; }, 400);
+      if (!passed) {
+        ADD_FAILURE() << "turn " << turn << ": the own phase did not pass";
+        return -1;
+      }
+      if (!ClickUntil([phase] { return (gScene.GetPhase() > phase + 2 && OwnTurnIdle()) || gScene.GetMapNumber() != 1; },
+                      20000)) {
+        ADD_FAILURE() << "turn " << turn << ": the computer sides did not hand back";
+        return -1;
+      }
+      if (gScene.GetMapNumber() != 1) return turn;
+    }
+    return turns + 1;
+  }
+  static constexpr int32_t kHerbItem = 11;
+  int32_t herbsEaten_ = 0;
+  int32_t chestMoney_ = 0;
+  std::vector<int32_t> chestItems_;
   // The pointer onto a tile and the cursor's glide there waited out.
   void Point(int32_t tx, int32_t ty) {
     h_->MouseMove(ViewX(tx), ViewY(ty));

@@ -5,21 +5,25 @@
 // only; after every stage the party, the money, the story flags, the
 // current screen and the log are checked.
 //
-// Map 1 is played on a test-only variant of its start tiles (the test's copy
-// of the map archive): the party, 米亞 and the goblins' leader start a few
-// tiles apart at the map's west end, and the scout stands aside, so that the
-// fight is a few turns of blows instead of hundreds of frames of marching.
-// Every unit, its level, items and mind are the game's own.
+// Map 1 is won on its own start tiles by a new player's plain moves (the
+// driver's PlainBattle): strike an enemy beside you, else walk to the tile
+// nearest the goblins' leader, and eat a herb below a third of the HP. The
+// lost games play a test-only variant of the start tiles (the test's copy of
+// the map archive).
 #include "town/whole_game_playthrough.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "combat/combat.h"
+#include "engine/random.h"
 #include "town/ending.h"
+#include "town/equip_screen.h"
 #include "town/load_screen.h"
 #include "town/newgame.h"
 #include "town/save_screen.h"
+#include "town/shop_sell.h"
 #include "town/shop_buy.h"
 #include "town/title.h"
 
@@ -27,32 +31,17 @@ namespace wg {
 namespace {
 
 // The sample's cast (base records) and items.
-constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kLeaderBase = 10;
+constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kKarlPaladin = 7, kLeaderBase = 10;
 constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kBow = 3, kLeather = 5, kChainMail = 6, kRobe = 7,
                   kRing = 8, kHerb = 11, kHalberd = 18;
 // Each member's keepsake, in bag slot 0.
 constexpr int32_t kKarlKeepsake = 20, kAshleyKeepsake = 21, kGrayKeepsake = 22, kMiaKeepsake = 23;
-// Map 1's units by index (party slots first).
-constexpr int32_t kSlotKarl = 0, kSlotAshley = 1, kSlotThird = 2, kMiaUnit = 4, kLeaderUnit = 5, kScoutUnit = 13;
+// Map 1's unit index of the goblins' leader (party slots first).
+constexpr int32_t kLeaderUnit = 5;
 // The herb's price in both shops.
 constexpr int32_t kHerbPrice = 30;
 // The leader's purse.
 constexpr int32_t kLeaderPurse = 120;
-
-// The variant: the goblins' leader starts at (8, 3) and his opening walk
-// takes him two tiles down to (8, 5); 格雷 (the third slot) at (9, 5) beside
-// him; the scout far off at (27, 3). 卡爾 stands beside the leader at (7, 5)
-// and strikes too; 艾希莉 two tiles off at (6, 5) casts her fireball at him.
-// 米亞, whose bow would fell him from afar in the allies' phase, starts in
-// the map's south-west corner at (2, 17): the blow that fells him is the
-// party's, and so are his purse and his amulet.
-WholeGameDriver::Placement BesideTheLeader(int32_t protagonist) {
-  WholeGameDriver::Placement p = {
-      {kSlotThird, {9, 5}}, {kMiaUnit, {2, 17}}, {kLeaderUnit, {8, 3}}, {kScoutUnit, {27, 3}}};
-  p.push_back(protagonist == kKarl ? std::make_pair(kSlotKarl, std::make_pair(7, 5))
-                                   : std::make_pair(kSlotAshley, std::make_pair(6, 5)));
-  return p;
-}
 
 struct Game {
   int32_t protagonist;  // base record
@@ -63,7 +52,6 @@ struct Game {
   std::set<std::string> flags;
   std::vector<std::string> rows, rowsAfterVictory;
   const char* talk;  // a square row that only talks
-  std::vector<int32_t> strikers;  // who strikes the leader on map 1
 };
 
 const Game kFirst = {
@@ -78,7 +66,6 @@ const Game kFirst = {
     {"出發", "打聽消息", "存檔", "讀檔", "去黑石城", "繼續戰鬥", "商店", "賣出", "整理道具", "裝備", "隊伍",
      "找旅行商人"},
     "打聽消息",
-    {kKarl, kGray},
 };
 
 const Game kSecond = {
@@ -93,7 +80,6 @@ const Game kSecond = {
     {"出發", "酒館", "聽船長說話", "存檔", "讀檔", "商店", "賣出", "整理道具", "裝備", "隊伍", "去黑石城",
      "繼續戰鬥"},
     "聽船長說話",
-    {kAshley, kGray},
 };
 
 std::multiset<int32_t> PartyItems(const std::vector<Member>& party) {
@@ -214,9 +200,8 @@ class WholeGamePlaythrough : public WholeGameDriver {
     Stage("load", expected, &gCityOption);
   }
 
-  // "出發" to map 1, its opening talked through, then every own phase the
-  // own units beside the leader strike him, until the battle ends (at most
-  // eight turns).
+  // "出發" to map 1, its opening talked through, then the plain player's
+  // moves until the battle ends (at most ten turns).
   void FightMap1ToVictory(const Game& g) {
     ChooseRow("出發");
     ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
@@ -226,33 +211,9 @@ class WholeGamePlaythrough : public WholeGameDriver {
     ASSERT_GE(UnitOf(kGray, 1), 0);
     EXPECT_EQ(UnitOf(g.protagonist == kKarl ? kAshley : kKarl, 1), -1);
     EXPECT_EQ(LogLines(), std::vector<std::string>{});
-    for (int turn = 0; turn < 8 && gScene.GetMapNumber() == 1; ++turn) {
-      const int32_t phase = gScene.GetPhase();
-      for (int32_t person : g.strikers) {
-        const int32_t leader = UnitOf(kLeaderBase, 3);
-        const int32_t u = UnitOf(person, 1);
-        if (gScene.GetMapNumber() != 1 || leader < 0 || u < 0 || gScene.GetIcon(u)->IsEnd()) continue;
-        const clIcon* l = gScene.GetIcon(leader);
-        const clIcon* m = gScene.GetIcon(u);
-        const int32_t d = std::abs(TileX(l) - TileX(m)) + std::abs(TileY(l) - TileY(m));
-        if (person == kAshley && d >= 1 && d <= 3) {
-          Cast(u, leader);
-        } else if (d == 1) {
-          Strike(u, leader);
-        } else {
-          continue;
-        }
-        if (HasFatalFailure()) return;
-        EXPECT_EQ(LogLines(), std::vector<std::string>{});
-      }
-      if (gScene.GetMapNumber() != 1) break;
-      // Whoever could not strike ends the phase.
-      if (OwnUnitsToAct() > 0) EndTurn();
-      if (HasFatalFailure()) return;
-      ASSERT_TRUE(ClickUntil(
-          [phase] { return (gScene.GetPhase() > phase && OwnTurnIdle()) || gScene.GetMapNumber() != 1; }, 6000));
-    }
-    ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after eight turns";
+    PlainBattle(kLeaderBase, 10);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
   }
 
   // Won: the leader's words, the choice over his goblins (its first row,
@@ -279,24 +240,93 @@ class WholeGamePlaythrough : public WholeGameDriver {
       raised += now.party[i].level > saved.party[i].level;
     }
     EXPECT_GE(raised, 1);
-    // Items: what the party took in, the felled enemies' drops, 米亞's own
-    // and the ring the protagonist was given; 米亞 came with her keepsake,
-    // her bow, her leather armour and a herb.
+    // Items: what the party took in less the herbs eaten, the felled
+    // enemies' drops, what the chests it opened held, 米亞's own and the ring
+    // the protagonist was given; 米亞 came with her keepsake, her bow, her
+    // leather armour and a herb.
     std::multiset<int32_t> items = PartyItems(saved.party);
+    for (int32_t k = 0; k < herbsEaten_; ++k) {
+      ASSERT_NE(items.find(kHerb), items.end());
+      items.erase(items.find(kHerb));
+    }
     items.insert(lootItems_.begin(), lootItems_.end());
+    items.insert(chestItems_.begin(), chestItems_.end());
     for (int32_t i : {kMiaKeepsake, kBow, kLeather, kHerb, kRing}) items.insert(i);
     EXPECT_EQ(PartyItems(now.party), items);
     EXPECT_NE(std::find(now.party[0].items.begin(), now.party[0].items.end(), kRing), now.party[0].items.end());
-    // Money: what was saved plus the loot (the leader's purse among it).
+    // Money: what was saved plus the loot (the leader's purse among it) and
+    // the chests' coins.
     EXPECT_NE(std::find(loot_.begin(), loot_.end(), kLeaderPurse), loot_.end()) << "the leader fell";
     int32_t loot = 0;
     for (int32_t m : loot_) loot += m;
-    EXPECT_EQ(now.money, saved.money + loot);
+    EXPECT_EQ(now.money, saved.money + loot + chestMoney_);
     std::set<std::string> flags = saved.flags;
     flags.insert({"第一戰勝利", "米亞加入"});
     EXPECT_EQ(now.flags, flags);
     EXPECT_EQ(Current(), &gCityOption);
     EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+
+  // "裝備": 卡爾 (the first holder) by Enter; the long sword's row by the
+  // arrows and Enter (he puts it on), the short sword's row and Enter (his
+  // short sword is listed and goes on again), the long sword once more;
+  // Escape twice. Only what he wears changes, which no stage compares.
+  void Equipment() {
+    const Snapshot before = TakeSnapshot();
+    ChooseRow("裝備");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gEquip; }, 20));
+    Run(4);
+    ASSERT_EQ(gEquip.GetHolder(0), 0);
+    Key(13);
+    ASSERT_EQ(gEquip.GetFocus(), 1);
+    const clIcon* karl = gCity.GetIcon(0);
+    const int32_t sword = karl->FindItem(kShortSword), longSword = karl->FindItem(kLongSword);
+    ASSERT_GE(sword, 1);
+    ASSERT_GE(longSword, 1);
+    EXPECT_TRUE(karl->IsEquipped(sword));
+    // The rows list the bag from slot 1.
+    const auto toRow = [this](int32_t row) {
+      for (int k = 0; k < 8 && gEquip.GetItemCursor() != row; ++k)
+        Key(gEquip.GetItemCursor() < row ? clKeyInput::kDown : clKeyInput::kUp);
+      ASSERT_EQ(gEquip.GetItemCursor(), row);
+      Key(13);
+    };
+    toRow(longSword - 1);
+    EXPECT_TRUE(karl->IsEquipped(longSword));
+    EXPECT_FALSE(karl->IsEquipped(sword));
+    toRow(sword - 1);
+    EXPECT_TRUE(karl->IsEquipped(sword));
+    EXPECT_FALSE(karl->IsEquipped(longSword));
+    toRow(longSword - 1);
+    EXPECT_TRUE(karl->IsEquipped(longSword));
+    Key(27);
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+    Stage("equipment", before, &gCityOption);
+  }
+
+  // "賣出": 卡爾 by Enter, his short sword's row by Down, Enter: half its
+  // price of 100 back; Escape twice.
+  void SellShortSword() {
+    Snapshot expected = TakeSnapshot();
+    ChooseRow("賣出");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gShopSell; }, 20));
+    Run(4);
+    ASSERT_EQ(gShopSell.GetHolder(0), 0);
+    Key(13);
+    ASSERT_EQ(gShopSell.GetFocus(), 1);
+    const int32_t slot = gCity.GetIcon(0)->FindItem(kShortSword);
+    ASSERT_GE(slot, 1);
+    for (int32_t k = 0; k < slot - 1; ++k) Key(clKeyInput::kDown);
+    ASSERT_EQ(gShopSell.GetItemCursor(), slot - 1);
+    Key(13);
+    expected.money += 50;
+    std::vector<int32_t>& items = expected.party[0].items;
+    items.erase(std::find(items.begin(), items.end(), kShortSword));
+    Key(27);
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 40));
+    Stage("sale", expected, &gCityOption);
   }
 
   // "去黑石城": the road (map 2, which talks and plays its computer sides by
@@ -317,7 +347,7 @@ class WholeGamePlaythrough : public WholeGameDriver {
   }
 
   void Whole(const Game& g) {
-    Open(BesideTheLeader(g.protagonist));
+    Open();
     ASSERT_FALSE(HasFatalFailure());
     TitleAndNewGame(g);
     ASSERT_FALSE(HasFatalFailure());
@@ -336,6 +366,15 @@ class WholeGamePlaythrough : public WholeGameDriver {
     EXPECT_EQ(seen_.count(&gLevelUp), 1u);
     Return(g, saved);
     ASSERT_FALSE(HasFatalFailure());
+    if (g.protagonist == kKarl) {
+      // Felling the goblins' leader took 卡爾 to level 5 and his new class.
+      EXPECT_EQ(TownParty()[0].base, kKarlPaladin);
+      EXPECT_GE(TownParty()[0].level, 5);
+      Equipment();
+      ASSERT_FALSE(HasFatalFailure());
+      SellShortSword();
+      ASSERT_FALSE(HasFatalFailure());
+    }
     // The state after the victory into slot 2; slot 1 gives back the state
     // before the battle (its square without the road), slot 2 the later one.
     Save(1);
@@ -362,12 +401,58 @@ TEST_F(WholeGamePlaythrough, FirstProtagonist) { Whole(kFirst); }
 
 TEST_F(WholeGamePlaythrough, SecondProtagonist) { Whole(kSecond); }
 
-// Map 1 lost: 卡爾 starts beside the goblins' leader and his goblins (the
-// map's own start tile of the leader, the protagonist's slot moved to (19, 5)),
-// the own phase is ended from the system menu each turn until he falls; his
-// last words, the defeat, the title again.
+// Map 1 as it ships, played by a new player's plain moves from its first own
+// phase, the shared generator seeded there: five seeds for each protagonist,
+// each game won within ten turns. The turn each game ended in and the HP its
+// units had left are printed.
+TEST_F(WholeGamePlaythrough, MapOneIsWonByPlainMoves) {
+  const uint32_t kSeeds[] = {11, 2024, 31337, 48611, 777777};
+  int totalFrames = 0;
+  for (const Game* g : {&kFirst, &kSecond}) {
+    for (uint32_t seed : kSeeds) {
+      SCOPED_TRACE(testing::Message() << "protagonist " << g->protagonist << ", seed " << seed);
+      Close();
+      frames_ = 0;
+      loot_.clear(), lootItems_.clear(), felled_.clear(), chestItems_.clear(), lastSeen_.clear();
+      herbsEaten_ = chestMoney_ = 0;
+      Open();
+      ASSERT_FALSE(HasFatalFailure());
+      TitleAndNewGame(*g);
+      ASSERT_FALSE(HasFatalFailure());
+      Opening(*g);
+      ASSERT_FALSE(HasFatalFailure());
+      ChooseRow("出發");
+      ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+      ASSERT_EQ(gScene.GetMapNumber(), 1);
+      SeedRandom(seed);
+      const int32_t turn = PlainBattle(kLeaderBase, 10);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
+      // Won: the words after the battle lead home, not to the title.
+      ASSERT_TRUE(ClickUntil([] { return Current() == &gCity || Current() == &gTitle; }, 4000));
+      EXPECT_EQ(Current(), &gCity) << "lost in turn " << turn;
+      EXPECT_EQ(gCity.GetTownNumber(), g->town);
+      EXPECT_TRUE(gFlagMap.GetFlag("第一戰勝利")) << "turn " << turn;
+      EXPECT_LE(turn, 10);
+      EXPECT_EQ(LogLines(), std::vector<std::string>{});
+      std::string hp;
+      for (const UnitHp& u : lastSeen_)
+        hp += " person " + std::to_string(u.person) + " (base " + std::to_string(u.base) + ", level " +
+              std::to_string(u.level) + ") " + std::to_string(u.hp) + "/" + std::to_string(u.maxHP);
+      std::printf("map 1, protagonist %d, seed %u: %s in turn %d after %d frames; HP left:%s; herbs eaten %d\n",
+                  g->protagonist, seed, Current() == &gCity ? "won" : "lost", turn, frames_, hp.c_str(), herbsEaten_);
+      totalFrames += frames_;
+    }
+  }
+  RecordProperty("frames", totalFrames);
+}
+
+// Map 1 lost: 卡爾 starts between the skeletons, the goblins' leader far off
+// (the test-only variant of the lost games), the own phase is ended from the
+// system menu each turn until he falls; his last words, the defeat, the title
+// again.
 TEST_F(WholeGamePlaythrough, DefeatReturnsToTitle) {
-  Open({{kSlotKarl, {19, 5}}});
+  Open(AmongTheSkeletons());
   ASSERT_FALSE(HasFatalFailure());
   TitleAndNewGame(kFirst);
   ASSERT_FALSE(HasFatalFailure());

@@ -286,11 +286,12 @@ Bytes BaseData() {
   b[kShaman].skill = {1, 0, -1, -1, -1, -1, -1, -1, -1, -1};  // 治療, 火球
   b[kShaman].expBase = 60;
   b[kShaman].expPerLevel = 50;
-  // The goblins' leader on map 1: worth three goblins of his level, and
-  // within reach of a level-1 party in about two turns.
+  // The goblins' leader on map 1 (level 3 there): he comes for the
+  // protagonists himself, and felling him is worth enough to take a
+  // level-1 protagonist to level 5 at once.
   b[kGoblinChief] = Person(kNames[kGoblinChief], kMonster, 1, {8, 2, 8, 4}, 5, 14, 0);
   b[kGoblinChief].growth = {{{4, 2}, {0, 0}, {2, 1}, {0, 0}, {1, 0}, {1, 1}}};
-  b[kGoblinChief].expBase = 150;
+  b[kGoblinChief].expBase = 280;
   b[kGoblinChief].expPerLevel = 50;
   b[kSkeleton] = Person(kNames[kSkeleton], kUndead, 1, {11, 0, 5, 9}, 4, 30, 0);
   b[kSkeleton].property = {11, -1, -1, -1};

@@ -68,14 +68,14 @@ event 1   # turn 1, own side: the opening
   goal
   end
 
-event 2   # turn 3, enemies: dusk, and the reinforcements come from the north
+event 2   # turn 5, enemies: dusk, and the reinforcements come from the north
   flag on 援軍出現
   screen layer p1=12 p2=12 p3=3 p4=3 p5=0x3D08 p6=0x4C46 p7=0x2084 p8=0x3063 p9=900000 flag=援軍出現
   msg 4 speaker=-1 face=2 wait
   cursor glide x=15 y=1 follow=2 show wait                        # to the north edge
   screen shake p1=6 p2=3 p3=2 p5=1 pixels time=16 wait
   reinforce 1 near                                                # two goblins on the nearest free tiles
-  unit ai first=5 a=2 b=0 c=1 d=-1 e=-1                           # the leader goes for the protagonist
+  unit ai first=5 a=2 b=0 c=1 d=-1 e=-1                           # the leader keeps on the protagonist
 
 event 3   # an own unit stops at the ruined shrine
   msg 9 speaker=-2 focus=1 wait
