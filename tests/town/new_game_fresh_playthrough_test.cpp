@@ -49,15 +49,8 @@ class FreshGameDriver : public WholeGameDriver {
     ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
     ASSERT_EQ(gScene.GetMapNumber(), 1);
     ASSERT_GE(UnitOf(kFreshKarl, 1), 0);
-    for (int turn = 0; turn < 12 && gScene.GetMapNumber() == 1; ++turn) {
-      // The system menu's end of turn clears the log: it is read first.
-      EXPECT_EQ(LogLines(), std::vector<std::string>{});
-      const int32_t phase = gScene.GetPhase();
-      EndTurn();
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(ClickUntil(
-          [phase] { return (gScene.GetPhase() > phase && OwnTurnIdle()) || gScene.GetMapNumber() != 1; }, 6000));
-    }
+    EndTurnsOnMapOne(12);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(gScene.GetMapNumber(), 1) << "卡爾 still standing";
     ASSERT_TRUE(ClickUntil([] { return Current() == &gTitle; }, 2000));
     EXPECT_EQ(LogLines(), std::vector<std::string>{});

@@ -543,6 +543,19 @@ class WholeGameDriver : public ::testing::Test {
     ASSERT_TRUE(gSystemMenu.IsAsking());
     Key(13);
   }
+  // Every own phase ended from the system menu, at most `turns` times,
+  // while map 1 is shown: the others' phases strike the idle party. The log
+  // is read before each end of turn, which clears it.
+  void EndTurnsOnMapOne(int turns) {
+    for (int turn = 0; turn < turns && gScene.GetMapNumber() == 1; ++turn) {
+      EXPECT_EQ(LogLines(), std::vector<std::string>{});
+      const int32_t phase = gScene.GetPhase();
+      EndTurn();
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_TRUE(ClickUntil(
+          [phase] { return (gScene.GetPhase() > phase && OwnTurnIdle()) || gScene.GetMapNumber() != 1; }, 6000));
+    }
+  }
   // Own units on the map that have not acted this phase.
   static int32_t OwnUnitsToAct() {
     int32_t n = 0;

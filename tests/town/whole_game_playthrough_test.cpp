@@ -463,15 +463,8 @@ TEST_F(WholeGamePlaythrough, DefeatReturnsToTitle) {
   ASSERT_EQ(gScene.GetMapNumber(), 1);
   const int32_t karl = UnitOf(kKarl, 1);
   ASSERT_GE(karl, 0);
-  for (int turn = 0; turn < 8 && gScene.GetMapNumber() == 1; ++turn) {
-    // The system menu's end of turn clears the log: it is read first.
-    EXPECT_EQ(LogLines(), std::vector<std::string>{});
-    const int32_t phase = gScene.GetPhase();
-    EndTurn();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(ClickUntil(
-        [phase] { return (gScene.GetPhase() > phase && OwnTurnIdle()) || gScene.GetMapNumber() != 1; }, 6000));
-  }
+  EndTurnsOnMapOne(8);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(gScene.GetMapNumber(), 1) << "卡爾 still standing after eight turns";
   EXPECT_EQ(seen_.count(&gCombat), 1u);
   // His last words, the defeat movie clicked away, the title.
