@@ -22,6 +22,15 @@
 // is off in every file that draws with them.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// On a loop whose short fills must stay plain stores: g++ would otherwise turn
+// them into calls of the library's fill. Other compilers have no such
+// switch per function and go without it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QIR_PLAIN_FILLS __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define QIR_PLAIN_FILLS
+#endif
+
 // On the lambdas that a cloned loop applies per block, so that they are
 // compiled into each clone rather than called.
 #define QIR_PIXEL_INLINE __attribute__((always_inline))
