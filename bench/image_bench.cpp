@@ -16,7 +16,8 @@
 // alpha-modulated layer; the RGB555 -> RGB565 present <= 0.1 x SDL's
 // conversion and <= 2 x a plain copy; AlphaBlit, BlendBlit and GreyRect over
 // the view <= 1 x SDL's alpha-modulated blit, DrawQuad <= 1 x SDL's textured
-// quadrilateral; no allocations.
+// quadrilateral, KeyBlit of the view <= 1 x SDL's keyed RLE blit of it; no
+// allocations.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -300,6 +301,11 @@ struct Translucent {
     std::copy(src.GetPixels(), src.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlKeyed->pixels));
     std::copy(dst.GetPixels(), dst.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlDst->pixels));
     SDL_SetColorKey(sdlKeyed, SDL_TRUE, 0);
+    // Keyed and run-length encoded, as the keyed tiles are; the first blit
+    // encodes the runs.
+    SDL_SetSurfaceRLE(sdlKeyed, 1);
+    SDL_BlitSurface(sdlKeyed, nullptr, sdlDst, nullptr);
+    std::copy(dst.GetPixels(), dst.GetPixels() + kViewW * kViewH, static_cast<uint16_t*>(sdlDst->pixels));
     SDL_SetSurfaceBlendMode(sdlSrc, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(sdlSrc, 128);
     renderer = SDL_CreateSoftwareRenderer(sdlDst);
@@ -354,7 +360,7 @@ QIR_PAIR(BlendBlit, t.dst.BlendBlitAll(&t.src, 0, 0, 8, 8), t.SdlAlpha())
 QIR_PAIR(GreyRect, t.dst.GreyRect(0, -1, 0, 0, kViewW, kViewH), t.SdlAlpha())
 // The view drawn onto a quadrilateral, next to SDL's textured triangles.
 QIR_PAIR(DrawQuad, t.dst.DrawQuad(&t.src, 0, 0, kViewW, kViewH, kQuadX, kQuadY), t.SdlQuad(kQuadX, kQuadY))
-// Copies with SDL's counterparts.
+// Copies with SDL's counterparts (the keyed one run-length encoded).
 QIR_PAIR(Blit, t.dst.BlitAll(&t.src, 0, 0), t.SdlCopy())
 QIR_PAIR(KeyBlit, t.dst.KeyBlit(&t.shape, &t.src, 0, 0, kViewW, kViewH, 0, 0),
          SDL_BlitSurface(t.sdlKeyed, nullptr, t.sdlDst, nullptr))

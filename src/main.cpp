@@ -19,7 +19,13 @@ int main(int argc, char** argv) {
   static plat::SdlPlatform platform;
   platform.Install();
   plat::InstallSdlMedia();
-  plat::LoadSdlMoviesInBackground();
+  // The title's clip is the first picture: its module loads while the engine
+  // starts. While a library loads, opening another one or making a thread
+  // waits for it: SDL's video (which opens libraries of its own; the window
+  // takes it up again) and the frame timer's thread come first.
+  SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  platform.timer.Prepare();
+  plat::BeginLoadingSdlMovies();
   const int code = RunApp(commandLine);
 
   AppShutdown();

@@ -73,6 +73,39 @@ QIR_PIXEL_CLONES void TintRows(uint16_t* d, ptrdiff_t pitch, int32_t w, int32_t 
     });
 }
 
+// The source's pixels that are not 0. Sixty-four opaque pixels in a row
+// (the usual case) are stored as they are, without reading what they cover;
+// a group with a transparent pixel is merged block by block.
+QIR_PIXEL_CLONES void KeyRows(uint16_t* d, ptrdiff_t dPitch, const uint16_t* s, ptrdiff_t sPitch, int32_t w,
+                              int32_t h) {
+  constexpr int32_t kGroup = 4 * px::kLanes;
+  auto merge = [](uint16_t* dd, const U16x16& p) QIR_PIXEL_INLINE {
+    px::Store(dd, px::Select(px::Mask(p), p, px::Load(dd)));
+  };
+  for (int32_t j = 0; j < h; ++j) {
+    uint16_t* dr = d + j * dPitch;
+    const uint16_t* sr = s + j * sPitch;
+    int32_t i = 0;
+    for (; i + kGroup <= w; i += kGroup) {
+      const U16x16 p0 = px::Load(sr + i), p1 = px::Load(sr + i + 16), p2 = px::Load(sr + i + 32),
+                   p3 = px::Load(sr + i + 48);
+      if (!px::AnyZero(p0, p1, p2, p3)) {
+        px::Store(dr + i, p0);
+        px::Store(dr + i + 16, p1);
+        px::Store(dr + i + 32, p2);
+        px::Store(dr + i + 48, p3);
+      } else {
+        merge(dr + i, p0);
+        merge(dr + i + 16, p1);
+        merge(dr + i + 32, p2);
+        merge(dr + i + 48, p3);
+      }
+    }
+    for (; i + px::kLanes <= w; i += px::kLanes) merge(dr + i, px::Load(sr + i));
+    for (; i < w; ++i) dr[i] = sr[i] != 0 ? sr[i] : dr[i];
+  }
+}
+
 // One row of a quadrilateral: pixels px0 to px1 - 1 take the source pixel at
 // the interpolated position (clamped into the source), unless it is 0. The
 // positions are worked out in blocks first (the same double arithmetic as the
@@ -310,13 +343,11 @@ bool clImage::KeyBlit(const clImage* shape, const clImage* src, int32_t sx, int3
   if (shape->width_ != src->width_ || shape->height_ != src->height_) return false;
   Rect2 r;
   if (!ClipCommon(src->width_, src->height_, width_, height_, sx, sy, w, h, dx, dy, &r)) return true;
-  for (int32_t j = 0; j < r.h; ++j) {
-    const uint16_t* s = Row<const uint16_t>(src->pixels_, src->width_, r.sy + j) + r.sx;
-    uint16_t* d = Row<uint16_t>(pixels_, width_, r.dy + j) + r.dx;
-    // Written as a select so that it vectorises; transparent pixels write
-    // back what is there.
-    for (int32_t i = 0; i < r.w; ++i) d[i] = s[i] != 0 ? s[i] : d[i];
-  }
+  // Within one picture a row may read pixels it has just written: those
+  // copies keep the plain pixel order.
+  if (SharePixels(src, this)) return imageref::KeyBlit(this, shape, src, sx, sy, w, h, dx, dy);
+  pixelrows::KeyRows(Row<uint16_t>(pixels_, width_, r.dy) + r.dx, width_,
+                     Row<const uint16_t>(src->pixels_, src->width_, r.sy) + r.sx, src->width_, r.w, r.h);
   return true;
 }
 
@@ -659,6 +690,24 @@ void MarkRgb565Table(const uint16_t* table) { gMarkedRgb565 = table; }
 
 // The plain per-pixel loops, kept as the measure of the fast ones.
 namespace imageref {
+
+bool KeyBlit(clImage* dst, const clImage* shape, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h,
+             int32_t dx, int32_t dy) {
+  if (!dst->GetPixels() || !src || !src->GetPixels() || !shape) return false;
+  if (src->GetBytesPerPixel() != dst->GetBytesPerPixel() || dst->GetBytesPerPixel() != 2) return false;
+  if (shape->GetWidth() != src->GetWidth() || shape->GetHeight() != src->GetHeight()) return false;
+  Rect2 r;
+  if (!ClipCommon(src->GetWidth(), src->GetHeight(), dst->GetWidth(), dst->GetHeight(), sx, sy, w, h, dx, dy, &r))
+    return true;
+  for (int32_t j = 0; j < r.h; ++j) {
+    const uint16_t* s = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), r.sy + j) + r.sx;
+    uint16_t* d = Row<uint16_t>(dst->GetPixels(), dst->GetWidth(), r.dy + j) + r.dx;
+    for (int32_t i = 0; i < r.w; ++i) {
+      if (s[i] != 0) d[i] = s[i];
+    }
+  }
+  return true;
+}
 
 bool StretchBlit(clImage* dst, const clImage* src, int32_t sx0, int32_t sy0, int32_t sw0, int32_t sh0, int32_t dx0,
                  int32_t dy0, int32_t dw0, int32_t dh0) {

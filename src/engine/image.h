@@ -110,6 +110,8 @@ void FreeMixTables();
 // The plain per-pixel loops that the fast operations of the same name
 // replace; they give the same pixels and are kept to measure them against.
 namespace imageref {
+bool KeyBlit(clImage* dst, const clImage* shape, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h,
+             int32_t dx, int32_t dy);
 void Translate(const uint16_t* table, const uint16_t* src, uint16_t* dst, int32_t w);
 void GreyRect(clImage* dst, int32_t addend, int32_t mask, int32_t x, int32_t y, int32_t w, int32_t h);
 bool AlphaBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,

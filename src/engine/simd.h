@@ -22,6 +22,15 @@
 // is off in every file that draws with them.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// On a loop whose short fills must stay plain stores: g++ would otherwise turn
+// them into calls of the library's fill. Other compilers have no such
+// switch per function and go without it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QIR_PLAIN_FILLS __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define QIR_PLAIN_FILLS
+#endif
+
 // On the lambdas that a cloned loop applies per block, so that they are
 // compiled into each clone rather than called.
 #define QIR_PIXEL_INLINE __attribute__((always_inline))
@@ -57,6 +66,12 @@ inline U16x16 Make(const U16x16& r, const U16x16& g, const U16x16& b) { return (
 // All-ones lanes where the condition holds, as pixel values.
 inline U16x16 Mask(const U16x16& a) { return reinterpret_cast<U16x16>(a != 0); }
 inline U16x16 Select(const U16x16& mask, const U16x16& yes, const U16x16& no) { return (yes & mask) | (no & ~mask); }
+// Whether any lane of a, b, c or d is 0 (one test for four blocks).
+inline bool AnyZero(const U16x16& a, const U16x16& b, const U16x16& c, const U16x16& d) {
+  typedef uint64_t U64x4 __attribute__((vector_size(32)));
+  const U64x4 z = reinterpret_cast<U64x4>((a == 0) | (b == 0) | (c == 0) | (d == 0));
+  return (z[0] | z[1] | z[2] | z[3]) != 0;
+}
 inline U16x16 Min(const U16x16& a, const U16x16& b) { return Select(reinterpret_cast<U16x16>(a < b), a, b); }
 inline U16x16 Max(const U16x16& a, const U16x16& b) { return Select(reinterpret_cast<U16x16>(a > b), a, b); }
 

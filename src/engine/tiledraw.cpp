@@ -531,7 +531,7 @@ inline void Fill(uint16_t* d, int32_t m, uint16_t v) {
 // Decodes every row; stops where the data ends, keeping the whole literal
 // pixels that are there. Runs are a few pixels long: their fills stay plain
 // stores rather than becoming calls of the library's fill.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) Decoded& Decode(ByteSpan tile, int32_t tw, int32_t th) {
+QIR_PLAIN_FILLS Decoded& Decode(ByteSpan tile, int32_t tw, int32_t th) {
   static Decoded t;  // all drawing runs on the window thread
   const uint8_t* p = tile.data();
   const uint8_t* const end = p + tile.size();

@@ -1,17 +1,20 @@
 // The movie back end lives in a module of its own, "qirmovie.so" beside the
 // program (src/platform/ffmpeg/), so that its video libraries are loaded
-// only when movies are wanted: neither the program's start nor a test that
-// plays no movie pays for them. ModuleMovieLibrary opens the module when the
-// first movie opens, waiting for it or (the game) on a thread of its own; a
-// module that cannot be loaded makes every movie one that cannot be opened,
-// and says so once.
+// only when movies are wanted: a test that plays no movie never pays for
+// them. ModuleMovieLibrary opens the module when the first movie opens and
+// waits for it, or (the game) loads it on a thread of its own from the start,
+// beside the engine's own start, opening there too the movies asked for
+// meanwhile; a module that cannot be loaded makes every movie one that
+// cannot be opened, and says so once.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/media.h"
 
@@ -34,16 +37,14 @@ class ModuleMovieLibrary : public MovieLibrary {
   ModuleMovieLibrary& operator=(const ModuleMovieLibrary&) = delete;
 
   // Starts loading the module on a thread of its own (once; first, when
-  // given, runs on that thread before the load). Until it is loaded, a movie
-  // whose file is there opens at once and shows no picture; its pictures
-  // start when the module is in, or its frame count becomes 0 when it cannot
-  // be opened after all.
+  // given, runs on that thread before the load). Until the load has ended,
+  // a movie whose file is there opens at once and shows no picture; as soon
+  // as the module is in, the loading thread opens it and decodes its first
+  // picture, which is due from then on (the sound that came with it is kept
+  // back until the movie is asked for it), or its frame count becomes 0 when
+  // it cannot be opened after all. What the opening has to say reaches the
+  // report on the game's thread, once the movie is asked for its picture.
   void BeginLoading(std::function<void()> first = {});
-  // From now on no Open waits for the module: while the module's file is
-  // there and not yet loaded, a movie opens as above, and the load begins
-  // once that movie's first (empty) picture has been shown, so that the load
-  // never delays it.
-  void LoadInBackground() { background_ = true; }
 
   void SetAudioSink(AudioSink* sink) override;
   void SetReport(MovieReport report) override;
@@ -56,7 +57,11 @@ class ModuleMovieLibrary : public MovieLibrary {
 
  private:
   friend class PendingMovie;
+  struct Request;
   void Load();
+  // On the loading thread, after the load: opens the movies asked for while
+  // it ran, in order, and marks the load ended once none is left.
+  void OpenRequests();
   // The module's library once the load has ended (waits for it; loads it
   // when no load has begun); null when the module could not be loaded.
   MovieLibrary* Library();
@@ -65,8 +70,11 @@ class ModuleMovieLibrary : public MovieLibrary {
   MovieClock clock_;
   AudioSink* sink_ = nullptr;
   MovieReport report_;
-  bool background_ = false;
   bool loadBegun_ = false;
+  // Guards the requests, the sink while the load runs and the end of the
+  // load as the loading thread marks it.
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<Request>> requests_;
   std::atomic<bool> loadEnded_{false};
   std::thread loader_;
   // Written by the load, read by the game's thread only after it has ended.

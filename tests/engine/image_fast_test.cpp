@@ -205,6 +205,36 @@ TEST(ImageFast, MosaicMatchesThePlainLoop) {
   }
 }
 
+TEST(ImageFast, KeyBlitMatchesThePlainLoop) {
+  std::mt19937 rng(10);
+  for (int t = 0; t < kTrials; ++t) {
+    Pictures p;
+    Make(p, rng);
+    uint16_t* sp = p.src.GetPixels();
+    const int32_t n = p.src.GetWidth() * p.src.GetHeight();
+    switch (t % 4) {
+      case 1:  // wholly opaque: every block is stored as it is
+        for (int32_t i = 0; i < n; ++i) sp[i] = sp[i] == 0 ? 0x8000 : sp[i];
+        break;
+      case 2:  // long opaque stretches with a few holes and transparent runs
+        for (int32_t i = 0; i < n; ++i) sp[i] = (i / 23) % 3 == 0 || rng() % 40 == 0 ? 0 : (sp[i] | 1);
+        break;
+      default:  // about one pixel in eight transparent
+        break;
+    }
+    const Clip c = RandomClip(rng);
+    if (t % 5 == 0) {
+      // Within one picture, in the plain order.
+      p.dst.KeyBlit(&p.dst, &p.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy);
+      imageref::KeyBlit(&p.dstRef, &p.dstRef, &p.dstRef, c.sx, c.sy, c.w, c.h, c.dx, c.dy);
+    } else {
+      EXPECT_EQ(p.dst.KeyBlit(&p.src, &p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy),
+                imageref::KeyBlit(&p.dstRef, &p.src, &p.src, c.sx, c.sy, c.w, c.h, c.dx, c.dy));
+    }
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
+
 TEST(ImageFast, TransitionFramesMatchThePlainLoop) {
   std::mt19937 rng(9);
   auto u32 = [](std::vector<uint8_t>& out, uint32_t v) {

@@ -128,7 +128,10 @@ TEST(FfmpegMovie, FramesFallDueByTheClock) {
   plat::ModuleMovieLibrary library(kModule, [&now] { return now; });
   auto movie = library.Open(clip.path, 640, 480);
   ASSERT_NE(movie, nullptr);
-  // 10 frames per second: frame n is due 100 ms × (n − 1) after opening.
+  // The first picture is due at once, however long after the opening it is
+  // asked for; 10 frames per second: frame n is due 100 ms × (n − 1) after
+  // the first picture.
+  now += 700'000;
   EXPECT_TRUE(movie->IsFrameDue());
   movie->DecodeFrame();
   movie->NextFrame();
@@ -341,6 +344,11 @@ TEST(MovieModule, AMovieOpenedWhileTheModuleLoadsHasNoFramesWhenItCannotOpenAfte
     std::unique_ptr<plat::Movie> movie = library.Open(c.movie, 640, 480);
     ASSERT_NE(movie, nullptr);
     gate.set_value();
+    for (int i = 0; i < 60000 && !library.LoadEnded(); ++i) usleep(1000);
+    ASSERT_TRUE(library.LoadEnded());
+    // The loading thread has tried the movie; the line waits for the game's
+    // thread to ask for the picture.
+    EXPECT_TRUE(log.lines.empty());
     ASSERT_TRUE(WaitUntilDue(*movie));
     // No frames: the player ends it as a movie that could not be opened.
     EXPECT_EQ(movie->FrameCount(), 0);
@@ -348,35 +356,56 @@ TEST(MovieModule, AMovieOpenedWhileTheModuleLoadsHasNoFramesWhenItCannotOpenAfte
   }
 }
 
-TEST(MovieModule, InTheBackgroundTheLoadBeginsOnceTheFirstEmptyPictureIsShown) {
-  TempFile clip(fx::BuildAvi(fx::SolidFrames({0x00FF00, 0xFF0000})));
-  plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
-  library.LoadInBackground();
-  std::unique_ptr<plat::Movie> movie = library.Open(clip.path, 640, 480);
-  ASSERT_NE(movie, nullptr);
-  EXPECT_FALSE(library.LoadBegun());
-  EXPECT_FALSE(movie->IsFrameDue());  // the first frame: nothing to show yet
-  EXPECT_FALSE(library.LoadBegun());
-  EXPECT_FALSE(movie->IsFrameDue());  // the second: the load begins
-  EXPECT_TRUE(library.LoadBegun());
-  ASSERT_TRUE(WaitUntilDue(*movie));
-  movie->DecodeFrame();
-  EXPECT_EQ(Copy(*movie, 1, 1, true)[0], 0x07E0);
-  // Loaded: later movies open straight away.
-  std::unique_ptr<plat::Movie> again = library.Open(clip.path, 640, 480);
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->FrameCount(), 2);
-}
+// The loading thread opens the movies asked for meanwhile and decodes their
+// first picture; the sound that came with it reaches the sink only when the
+// game's thread asks for the picture, and then the same sound as the movie
+// opened the plain way. A movie given up meanwhile never reaches the sink.
+TEST(MovieModule, AMovieOpenedWhileTheModuleLoadsKeepsItsFirstSoundUntilItsPictureIsAskedFor) {
+  std::vector<fx::AviFrame> frames = fx::SolidFrames({0xFF0000, 0x00FF00});
+  for (size_t f = 0; f < frames.size(); ++f) {
+    for (int i = 0; i < 1764; ++i) {
+      frames[f].sound.push_back(static_cast<int16_t>(i + 1000 * static_cast<int>(f)));
+      frames[f].sound.push_back(static_cast<int16_t>(-i));
+    }
+  }
+  TempFile clip(fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, 44100}));
+  RecordingSink plain;
+  {
+    plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
+    library.SetAudioSink(&plain);
+    auto movie = library.Open(clip.path, 640, 480);
+    ASSERT_NE(movie, nullptr);
+    movie->DecodeFrame();
+  }
+  ASSERT_FALSE(plain.samples.empty());
 
-TEST(MovieModule, InTheBackgroundAMissingModuleIsKnownAtOnce) {
-  TempFile clip(fx::BuildAvi(fx::SolidFrames({0xFF0000})));
-  Lines log;
-  plat::ModuleMovieLibrary library(clip.dir + "/qirmovie.so");
-  library.SetReport(log.Report());
-  library.LoadInBackground();
-  EXPECT_EQ(library.Open(clip.path, 640, 480), nullptr);
-  EXPECT_EQ(library.Open(clip.path, 640, 480), nullptr);
-  EXPECT_EQ(log.lines, std::vector<std::string>{"無法載入影片模組: qirmovie.so"});
+  RecordingSink sink;
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
+  library.SetAudioSink(&sink);
+  library.BeginLoading([opened] { opened.wait(); });
+  std::unique_ptr<plat::Movie> dropped = library.Open(clip.path, 640, 480);
+  std::unique_ptr<plat::Movie> kept = library.Open(clip.path, 640, 480);
+  ASSERT_NE(dropped, nullptr);
+  ASSERT_NE(kept, nullptr);
+  dropped.reset();
+  gate.set_value();
+  for (int i = 0; i < 60000 && !library.LoadEnded(); ++i) usleep(1000);
+  ASSERT_TRUE(library.LoadEnded());
+  EXPECT_TRUE(sink.samples.empty());  // decoded, and held back
+  ASSERT_TRUE(kept->IsFrameDue());
+  EXPECT_EQ(sink.samples, std::vector<int16_t>(plain.samples.begin(), plain.samples.begin() + sink.samples.size()));
+  EXPECT_EQ(sink.samples.size(), plain.samples.size());
+  EXPECT_EQ(kept->FrameCount(), 2);
+  kept->DecodeFrame();  // the first picture is in already
+  EXPECT_EQ(Copy(*kept, 1, 1, false)[0], 0x7C00);
+  kept->NextFrame();
+  kept->DecodeFrame();
+  EXPECT_EQ(Copy(*kept, 1, 1, false)[0], 0x03E0);
+  EXPECT_EQ(sink.clears, 0);
+  kept.reset();
+  EXPECT_EQ(sink.clears, 1);
 }
 
 // The game's way: the title's clip opens before the module is in; the
@@ -387,7 +416,9 @@ TEST(MovieModule, TheEnginePlaysAMovieOpenedBeforeTheModuleIsIn) {
   TempFile clip(fx::BuildAvi(fx::SolidFrames({0x00FF00, 0xFF0000})));
   int64_t now = 0;
   plat::ModuleMovieLibrary library(kModule, [&now] { return now; });
-  library.LoadInBackground();
+  std::promise<void> gate;
+  std::shared_future<void> loading = gate.get_future().share();
+  library.BeginLoading([loading] { loading.wait(); });
   const InstalledMovies installed(&library);
   qt::RecordingProcess title("title", nullptr);
   gEngine.SetProcess(&title);
@@ -396,6 +427,7 @@ TEST(MovieModule, TheEnginePlaysAMovieOpenedBeforeTheModuleIsIn) {
   ASSERT_NE(h.LastPresented(), nullptr);
   EXPECT_TRUE(h.LastPresented()->fromPrimaryOnly);
   EXPECT_EQ(h.LastPresented()->At(0, 0), 0);  // cleared, no picture yet
+  gate.set_value();
   int frames = 1;
   while (h.LastPresented()->At(0, 0) != 0x03E0 && frames < 60000) {
     h.RunFrames(1);

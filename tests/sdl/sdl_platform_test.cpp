@@ -195,6 +195,27 @@ TEST(SdlPlatform, TimerTicksUntilKilledAndNeverAfter) {
   EXPECT_EQ(first.Count(), after);
 }
 
+// The thread made ahead of time ticks every timer started afterwards: no
+// start makes a thread of its own.
+TEST(SdlPlatform, APreparedTimerThreadServesEveryTimer) {
+  plat::SdlTimer timer;
+  timer.Prepare();
+  std::vector<std::thread::id> threads;
+  for (int round = 0; round < 2; ++round) {
+    TickCounter ticks;
+    std::thread::id seen;
+    const uint32_t id = timer.Start(2, [&] {
+      seen = std::this_thread::get_id();
+      ticks.Tick();
+    });
+    ASSERT_TRUE(ticks.WaitFor(3));
+    timer.Kill(id);
+    threads.push_back(seen);
+    EXPECT_NE(seen, std::this_thread::get_id());
+  }
+  EXPECT_EQ(threads[0], threads[1]);
+}
+
 // No display and no driver asked for: the environment of a machine without
 // a screen. Restores what it changed.
 class NoDisplay : public ::testing::Test {

@@ -126,7 +126,6 @@ class FfmpegMovie : public Movie {
     // spare after its last row.
     rgbStride_ = ((width_ + 31) / 32 * 32 * 3 + 63) / 64 * 64;
     rgb_.assign(static_cast<size_t>(rgbStride_) * height_ + 64, 0);
-    start_ = Now();
     return true;
   }
 
@@ -135,12 +134,19 @@ class FfmpegMovie : public Movie {
   int32_t FrameCount() const override { return frameCount_; }
   int32_t CurrentFrame() const override { return current_; }
 
+  // The movie's time starts with its first picture, however long after the
+  // opening that is decoded: frame n falls due (n - 1) frame periods later.
   bool IsFrameDue() override {
+    if (!started_) return true;
     const int64_t due = start_ + static_cast<int64_t>(current_ - 1) * 1000000 * frameRate_.den / frameRate_.num;
     return Now() >= due;
   }
 
   void DecodeFrame() override {
+    if (!started_) {
+      started_ = true;
+      start_ = Now();
+    }
     if (ReceivePicture()) return;
     // The file holds fewer pictures than it said: this one is the last.
     frameCount_ = current_;
@@ -309,6 +315,7 @@ class FfmpegMovie : public Movie {
   int32_t current_ = 1;
   AVRational frameRate_{25, 1};
   int64_t start_ = 0;
+  bool started_ = false;
   bool drained_ = false;
 };
 

@@ -321,8 +321,8 @@ bool InstallSdlMedia(const std::string& movieModule) {
   return m.mixer != nullptr;
 }
 
-void LoadSdlMoviesInBackground() {
-  if (Installed().movies) Installed().movies->LoadInBackground();
+void BeginLoadingSdlMovies() {
+  if (Installed().movies) Installed().movies->BeginLoading();
 }
 
 void ShutdownSdlMedia() {

@@ -19,10 +19,10 @@ namespace plat {
 // beside the program), loaded when the first movie opens. True when the
 // audio device is open.
 bool InstallSdlMedia(const std::string& movieModule = {});
-// Movies no longer wait for the movie module: the first movie opens at once
-// and the module loads on a thread of its own once that movie's first, empty,
-// picture has been shown; its pictures start when the module is in.
-void LoadSdlMoviesInBackground();
+// Starts loading the movie module on a thread of its own, beside the rest of
+// the start: movies opened meanwhile open at once, are opened for real on
+// that thread once the module is in, and show their pictures from then on.
+void BeginLoadingSdlMovies();
 // Closes the device and puts the silent back ends back. Closes whatever sounds,
 // music and movie are still open first.
 void ShutdownSdlMedia();

@@ -278,34 +278,58 @@ Event SdlWindow::Get() {
 
 // Timer -----------------------------------------------------------------------
 
-SdlTimer::~SdlTimer() { Stop(); }
+SdlTimer::~SdlTimer() {
+  Stop();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SdlTimer::Prepare() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
 
 uint32_t SdlTimer::Start(int32_t delayMs, std::function<void()> callback) {
   Stop();
-  if (delayMs < 1) delayMs = 1;
+  Prepare();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = false;
+    delayMs_ = std::max(delayMs, 1);
+    callback_ = std::move(callback);
+    ticking_ = true;
     id_ = ++nextId_;
   }
-  thread_ = std::thread([this, delayMs, cb = std::move(callback)] {
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds(delayMs);
+  wake_.notify_all();
+  return id_;
+}
+
+void SdlTimer::Run() {
+  using Clock = std::chrono::steady_clock;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return quit_ || ticking_; });
+    if (quit_) return;
+    const uint32_t id = id_;
+    const auto period = std::chrono::milliseconds(delayMs_);
     auto deadline = Clock::now() + period;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      if (wake_.wait_until(lock, deadline, [this] { return stop_; })) return;
+      if (wake_.wait_until(lock, deadline, [this, id] { return quit_ || !ticking_ || id_ != id; })) break;
+      inCallback_ = true;
       lock.unlock();
-      cb();
+      callback_();
       lock.lock();
+      inCallback_ = false;
+      idle_.notify_all();
       // Absolute deadlines: a late tick does not shift the ones after it,
       // but after a long stall (a suspended machine) the beat restarts.
       deadline += period;
       const auto now = Clock::now();
       if (now - deadline > std::chrono::seconds(1)) deadline = now + period;
     }
-  });
-  return id_;
+  }
 }
 
 void SdlTimer::Kill(uint32_t id) {
@@ -313,13 +337,12 @@ void SdlTimer::Kill(uint32_t id) {
 }
 
 void SdlTimer::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  std::unique_lock<std::mutex> lock(mutex_);
+  ticking_ = false;
   id_ = 0;
+  wake_.notify_all();
+  idle_.wait(lock, [this] { return !inCallback_; });
+  callback_ = nullptr;
 }
 
 // Display ---------------------------------------------------------------------

@@ -61,6 +61,8 @@ class SdlWindow : public Window {
   int32_t quitCode_ = 0;
 };
 
+// One thread ticks whichever timer runs; it is made by the first Start, or
+// ahead of it by Prepare, and waits between timers.
 class SdlTimer : public Timer {
  public:
   ~SdlTimer() override;
@@ -69,12 +71,22 @@ class SdlTimer : public Timer {
   void Kill(uint32_t id) override;
   // Stops whatever timer runs; no callback runs after it returns.
   void Stop();
+  // Makes the ticking thread now: a thread made while another one is
+  // loading a library waits until that library is in.
+  void Prepare();
 
  private:
+  void Run();
+
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stop_ = false;
+  std::condition_variable idle_;
+  std::function<void()> callback_;
+  int32_t delayMs_ = 1;
+  bool ticking_ = false;    // a timer runs
+  bool inCallback_ = false;
+  bool quit_ = false;       // the thread ends
   uint32_t id_ = 0;
   uint32_t nextId_ = 0;
 };
