@@ -3,8 +3,9 @@
 // longest item and skill names and the fullest loot panel, no text or
 // number crosses a border line, meets another or leaves its panel, the
 // options' row cursor frames its row's label, the class change's markers
-// keep clear of the names, and the status pages other than 能 hide its
-// figures' labels while the tabs show whole. Where texts are drawn comes
+// keep clear of the names, the status pages other than 能 hide its
+// figures' labels while the tabs show whole, and the rows of the skill,
+// item-use and exchange windows keep their texts' bodies apart. Where texts are drawn comes
 // from the screens' own rules; the pictures are read as drawn (see
 // screen_fit_check.h). QIR_TEST_PNG=1 writes each screen as shown.
 #include <gtest/gtest.h>
@@ -507,12 +508,20 @@ const std::set<uint16_t> kListLabelInk = {Rgb(24, 24, 28)};
 std::vector<Item> ListLabels(const Picture& bare) {
   return screenfit::Name(screenfit::Groups(screenfit::OfColour(bare, kListLabelInk), 10), {}, "label");
 }
+// The texts' bodies, without the outline (colour 1, the message log's style
+// that the draw pass leaves) that glyphs share with a neighbouring line: rows
+// of a list whose bodies touch join into one text taller than a line.
+std::vector<Item> Bodies(const screenfit::Renders& r, const std::vector<Anchor>& anchors) {
+  screenfit::Mask m = screenfit::Differ(r.full, r.noText);
+  for (size_t i = 0; i < m.size(); ++i) m[i] = m[i] && r.full.px[i] != 1;
+  return screenfit::Name(screenfit::Groups(m, 22), anchors, "text");
+}
 // One list window fully open: every text, number and label inside its
 // panel, none crossing a line or another.
 void ExpectListFits(Screens& s, const std::string& name, const std::vector<Anchor>& anchors, size_t texts) {
   s.h->RunFrames(3);
   const screenfit::Renders r = s.Take(name);
-  const std::vector<Item> found = Texts(r, anchors);
+  const std::vector<Item> found = Bodies(r, anchors);
   EXPECT_EQ(found.size(), texts) << Names(found);
   const std::vector<Item> items = Both(Both(found, Numbers(r, {})), ListLabels(r.bare));
   EXPECT_EQ(screenfit::Join(screenfit::Check(items, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "")
