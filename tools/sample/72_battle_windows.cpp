@@ -263,7 +263,7 @@ void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
     // The page of the other three: an L that covers page 0's figures and
     // their labels (view x 290-611, y 40-349, and below it x 290-495 down
     // to y 451) and leaves the tabs (x 503-590, y 356-445) and the arrow
-    // to the next page (x 618-633) free; its left edge lies on the rule
+    // to the next page (x 613-634) free; its left edge lies on the rule
     // at x 290.
     constexpr int x0 = 290, y0 = 40, x1 = 611, y1 = 451, xMid = 495, yMid = 349;
     Canvas c(x1 - x0 + 1, y1 - y0 + 1);
