@@ -3,8 +3,9 @@
 // longest item and skill names and the fullest loot panel, no text or
 // number crosses a border line, meets another or leaves its panel, the
 // options' row cursor frames its row's label, the class change's markers
-// keep clear of the names, and the status pages other than 能 hide its
-// figures' labels while the tabs show whole. Where texts are drawn comes
+// keep clear of the names, the status pages other than 能 hide its
+// figures' labels while the tabs show whole, and the rows of the skill,
+// item-use and exchange windows keep their texts' bodies apart. Where texts are drawn comes
 // from the screens' own rules; the pictures are read as drawn (see
 // screen_fit_check.h). QIR_TEST_PNG=1 writes each screen as shown.
 #include <gtest/gtest.h>
@@ -21,12 +22,16 @@
 #include "commands/class_change.h"
 #include "commands/defeat.h"
 #include "commands/goalview.h"
+#include "commands/item_trade.h"
+#include "commands/item_use.h"
 #include "commands/level_up.h"
 #include "commands/option.h"
 #include "commands/popmsg.h"
 #include "commands/screen_fit_check.h"
+#include "commands/skill_menu.h"
 #include "commands/status.h"
 #include "commands/system_menu.h"
+#include "commands/target_select.h"
 #include "data/chardata.h"
 #include "data/flagmap.h"
 #include "engine/engine.h"
@@ -494,6 +499,108 @@ TEST_F(SampleScreensFit, ChestPopup) {
     EXPECT_EQ(screenfit::Join(screenfit::Check(texts, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "");
     s.h->Press(13);
     ASSERT_LT(s.h->RunUntil([] { return Now() == &gScene; }, 10), 10);
+  }
+}
+
+// The list windows' labels ("法術", "道具", "交出" ...) are painted in a
+// grey of their own.
+const std::set<uint16_t> kListLabelInk = {Rgb(24, 24, 28)};
+std::vector<Item> ListLabels(const Picture& bare) {
+  return screenfit::Name(screenfit::Groups(screenfit::OfColour(bare, kListLabelInk), 10), {}, "label");
+}
+// The texts' bodies, without the outline (colour 1, the message log's style
+// that the draw pass leaves) that glyphs share with a neighbouring line: rows
+// of a list whose bodies touch join into one text taller than a line.
+std::vector<Item> Bodies(const screenfit::Renders& r, const std::vector<Anchor>& anchors) {
+  screenfit::Mask m = screenfit::Differ(r.full, r.noText);
+  for (size_t i = 0; i < m.size(); ++i) m[i] = m[i] && r.full.px[i] != 1;
+  return screenfit::Name(screenfit::Groups(m, 22), anchors, "text");
+}
+// One list window fully open: every text, number and label inside its
+// panel, none crossing a line or another.
+void ExpectListFits(Screens& s, const std::string& name, const std::vector<Anchor>& anchors, size_t texts) {
+  s.h->RunFrames(3);
+  const screenfit::Renders r = s.Take(name);
+  const std::vector<Item> found = Bodies(r, anchors);
+  EXPECT_EQ(found.size(), texts) << Names(found);
+  const std::vector<Item> items = Both(Both(found, Numbers(r, {})), ListLabels(r.bare));
+  EXPECT_EQ(screenfit::Join(screenfit::Check(items, screenfit::BorderLines(r.bare, kBorders), kTextLine)), "")
+      << Names(items);
+}
+
+// The skill window's rows lie 22 pixels apart: their names (view (190,
+// 47 + 22 r)) must keep apart, with the cost and its mark beside them and
+// the selected skill's two texts at (50, 380) and (50, 416).
+TEST_F(SampleScreensFit, SkillWindow) {
+  Screens s;
+  s.Build(8);
+  ASSERT_FALSE(HasFatalFailure());
+  // The heroine's four spells (kind 0) and the hero's two feats (kind 1).
+  const struct {
+    int32_t unit, kind, rows;
+  } lists[] = {{kHeroine, 0, 4}, {kHero, 1, 2}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE("unit " + std::to_string(l.unit) + ", list " + std::to_string(l.kind));
+    ASSERT_TRUE(gSkillMenu.Open(l.unit, 0, l.kind));
+    ASSERT_LT(s.h->RunUntil([] { return Now() == &gSkillMenu && gSkillMenu.GetOpeningFrame() == 3; }, 40), 40);
+    ASSERT_EQ(gSkillMenu.GetCount(), l.rows);
+    std::vector<Anchor> at = {{"description", 50, 380}, {"note", 50, 416}};
+    for (int32_t r = 0; r < l.rows; ++r) at.push_back({"skill row " + std::to_string(r), 190, 47 + 22 * r});
+    ExpectListFits(s, "skills_" + std::to_string(l.unit), at, static_cast<size_t>(l.rows) + 2);
+    s.h->Press(27);
+    ASSERT_LT(s.h->RunUntil([] { return Now() == &gScene; }, 40), 40);
+  }
+}
+
+// The item-use window with the hero's longest item names in its two
+// columns (names at view (205 + 165 (r mod 2), 102 + 26 (r / 2))) and the
+// selected item's two texts at (50, 380) and (50, 416).
+TEST_F(SampleScreensFit, ItemUseWindow) {
+  Screens s;
+  s.Build(2);
+  ASSERT_FALSE(HasFatalFailure());
+  clIcon* hero = gScene.GetIcon(kHero);
+  for (int32_t item : {kAmulet, kKey, kHerb}) hero->AddItem(item);
+  ASSERT_TRUE(gItemUse.Open(kHero, 0));
+  ASSERT_LT(s.h->RunUntil([] { return Now() == &gItemUse && gItemUse.GetOpeningFrame() == 3; }, 40), 40);
+  const int32_t rows = gItemUse.GetCount();
+  ASSERT_GE(rows, 5);
+  // The last row is the herb, whose text 2 is empty.
+  for (int32_t k = 0; k < rows - 1; ++k) s.h->Press(clKeyInput::kRight);
+  std::vector<Anchor> at = {{"text 1", 50, 380}};
+  for (int32_t r = 0; r < rows; ++r) at.push_back({"item row " + std::to_string(r), 205 + 165 * (r % 2), 102 + 26 * (r / 2)});
+  ExpectListFits(s, "item_use", at, static_cast<size_t>(rows) + 1);
+}
+
+// The exchange between the hero and the heroine: both names (view (100, 72)
+// and (426, 72)) and both lists (names at x 106 and 432, y 137 + 25 r), the
+// hero's with six of the longest item names.
+TEST_F(SampleScreensFit, ItemExchangeWindow) {
+  Screens s;
+  s.Build(2);
+  ASSERT_FALSE(HasFatalFailure());
+  clIcon* hero = gScene.GetIcon(kHero);
+  for (int32_t item : {kAmulet, kKey, kHerb}) hero->AddItem(item);
+  for (const bool heroGives : {true, false}) {
+    SCOPED_TRACE(heroGives ? "the hero gives" : "the heroine gives");
+    gEngine.SetProcess(&gTargetSelect);
+    TargetRequest request;
+    request.actor = heroGives ? kHero : kHeroine;
+    request.pathLength = 1;
+    request.path[0] = heroGives ? kHeroine : kHero;
+    request.requester = &gItemTrade;
+    gItemTrade.OnTargetChosen(request);
+    ASSERT_LT(s.h->RunUntil([] { return Now() == &gItemTrade && gItemTrade.GetOpeningFrame() == 3; }, 40), 40);
+    std::vector<Anchor> at = {{"giver's name", 100, 72}, {"receiver's name", 426, 72}};
+    size_t texts = 2;
+    for (int32_t side = 0; side < 2; ++side)
+      for (int32_t r = 0; r < gItemTrade.GetSideCount(side); ++r, ++texts)
+        at.push_back({(side == 0 ? "giver's row " : "receiver's row ") + std::to_string(r), side == 0 ? 106 : 432, 137 + 25 * r});
+    ExpectListFits(s, heroGives ? "exchange_hero" : "exchange_heroine", at, texts);
+    s.h->Press(27);
+    ASSERT_LT(s.h->RunUntil([] { return Now() == &gTargetSelect; }, 40), 40);
+    gEngine.SetProcess(&gScene);
+    s.h->RunFrames(2);
   }
 }
 

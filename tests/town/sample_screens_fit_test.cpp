@@ -174,6 +174,41 @@ TEST_F(SampleScreensFit, SellShop) {
   ExpectFits(Shot("SellBagPage2"));
 }
 
+// The shared bag's page arrows blink; each, when shown, lies in the click
+// area that turns its page (work image: back x 69-97, on x 329-357, y
+// 229-252) and keeps clear of the texts; only the arrows that can turn a
+// page are shown: on from the first page of 20 entries, back from the second.
+TEST_F(SampleScreensFit, SellShopPageArrows) {
+  ToFullSquare();
+  Choose("賣出", &gShopSell);
+  while (gShopSell.GetHolderCursor() != gShopSell.GetHolderCount() - 1) Key(clKeyInput::kRight);
+  Key(13);
+  const Box back{69, 229, 97, 252}, on{329, 229, 357, 252};
+  // Beside the list, below the first row's markers (the item cursor is on row 0).
+  const Box leftSide{48, 198, 110, 278}, rightSide{308, 198, 378, 278};
+  for (int32_t page = 0; page < 2; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    ASSERT_EQ(gShopSell.GetItemCursor(), 0);
+    Box left, right;
+    screen_fit::Shot shot;
+    for (int k = 0; k < 15 && left.Empty() && right.Empty(); ++k) {
+      shot = Shot("SellBagArrows" + std::to_string(page + 1));
+      left = screen_fit::PixelsOf(shot, kRosterMarker, leftSide);
+      right = screen_fit::PixelsOf(shot, kRosterMarker, rightSide);
+    }
+    const Box& shown = page == 0 ? right : left;
+    const Box& hidden = page == 0 ? left : right;
+    const Box& area = page == 0 ? on : back;
+    ASSERT_FALSE(shown.Empty()) << "an arrow turns the page";
+    EXPECT_TRUE(hidden.Empty()) << "no arrow turns past the list's end, yet one lies at " << hidden.Str();
+    EXPECT_TRUE(area.Holds(shown)) << "the arrow at " << shown.Str() << " lies in its click area " << area.Str();
+    for (const screen_fit::Drawn& d : shot.texts)
+      EXPECT_FALSE(d.ink.Meets(shown)) << "the arrow at " << shown.Str() << " meets "" << screen_fit::Readable(d.what) << """;
+    ExpectFits(shot);
+    Key(clKeyInput::kRight);
+  }
+}
+
 TEST_F(SampleScreensFit, SquareMenu) {
   ToSquare(0);
   // After the first victory the menu has its twelve rows.

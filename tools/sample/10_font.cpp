@@ -17,7 +17,10 @@ namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/arphic/uming.ttc";
 constexpr int kFaceTraditional = 2;  // the collection's Traditional Chinese (Taiwan) face
 constexpr int kHalfWidth = 14;       // the columns a single-byte glyph shows
-constexpr int kPixelSize = 24;
+// The face is rasterised a little smaller than the cell: its ideographs then
+// take rows 1-21 and leave the cell's last two rows free, so that lists drawn
+// 22 pixels apart (the skill window's) keep their rows' ink apart.
+constexpr int kPixelSize = 21;
 
 // Unicode of a Big5 character (one or two bytes); 0 when it has none.
 class Big5ToUnicode {

@@ -337,10 +337,10 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
   // The loot and level-up panel, opening over four frames about its middle:
   // its lines start at view x 222 (the gains' second column at 322) from
   // y 148 down; open, it holds the money, one item, the level's gains and
-  // one learned skill (view x 208-441, y 134-365).
+  // one learned skill (view x 212-437, y 134-365).
   int levelPanels[4], popups[4];
   for (int step = 0; step < 4; ++step) {
-    levelPanels[step] = AddCanvas(b, Window(234 * (step + 1) / 4, 232 * (step + 1) / 4, Rgb(2, 4, 12)));
+    levelPanels[step] = AddCanvas(b, Window(226 * (step + 1) / 4, 232 * (step + 1) / 4, Rgb(2, 4, 12)));
     popups[step] = AddCanvas(b, Window(kPopupW * (step + 1) / 4, kPopupH * (step + 1) / 4, Rgb(2, 4, 12)));
   }
   const int unitPanel = AddCanvas(b, UnitPanel(set));
@@ -384,7 +384,7 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
       AddFrame(b, message, 24, 320);
     } else if (k >= 224 && k <= 227) {
       const int step = k - 224;
-      AddFrame(b, levelPanels[step], 325 - 234 * (step + 1) / 8, 250 - 232 * (step + 1) / 8);
+      AddFrame(b, levelPanels[step], 325 - 226 * (step + 1) / 8, 250 - 232 * (step + 1) / 8);
     } else if (k >= 228 && k <= 231) {
       const int step = k - 228;
       AddFrame(b, popups[step], kPopupCentreX - kPopupW * (step + 1) / 8, kPopupCentreY - kPopupH * (step + 1) / 8);

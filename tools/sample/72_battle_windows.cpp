@@ -35,6 +35,8 @@ class Writer : public sample::TextWriter {
 const uint16_t kGold = Rgb(29, 26, 18), kBody = Rgb(2, 4, 12), kInk = Rgb(30, 30, 28);
 // The labels' gold, a little warmer than the borders'.
 const uint16_t kLabelInk = Rgb(30, 27, 14);
+// The page arrows' yellow, the row markers'.
+const uint16_t kArrow = Rgb(31, 28, 8);
 
 // Text at two thirds of the font's size (16-pixel cells): each glyph
 // written at full size and sampled down on a grid of half pixels, a pixel
@@ -223,7 +225,8 @@ void AddGoalFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   AddOne(b, c, (640 - wd) / 2, 56 + (440 - ht) / 2 - 16);
 }
 
-// ---- The status screen: 286 covers the view; 287-297 pages and tabs; 298-314 marks.
+// ---- The status screen: 286 covers the view; 287-295 pages and tabs; 296-297 page
+// arrows; 298-314 marks.
 // The tabs as drawn, inside their click areas (page 0 x 510-545 y 370-404,
 // 1 x 550-590 y 356-393, 2 x 503-537 y 412-445, 3 x 541-584 y 400-437):
 // page 3's tab leaves the corner it shares with page 0's.
@@ -231,11 +234,10 @@ constexpr int kTabs[4][4] = {{510, 370, 545, 404}, {550, 356, 590, 393}, {503, 4
 void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   if (frame == 286) {
     Canvas c = Panel(640, 480);
-    // Arrows: back x 1-34, on x 598-638, y 164-203.
-    for (int i = 0; i < 16; ++i) {
-      c.Fill(18 - i, 183 - i, 2, 2 * i + 1, kGold);
-      c.Fill(618 + i, 183 - i, 2, 2 * i + 1, kGold);
-    }
+    // A rule under the portrait and one beside the figures (the page
+    // arrows are frames 296 and 297).
+    c.Fill(40, 280, 200, 2, kGold);
+    c.Fill(290, 48, 2, 400, kGold);
     const auto& tabs = kTabs;
     const char* const names[4] = {"能", "物", "技", "法"};
     for (int t = 0; t < 4; ++t) {
@@ -261,7 +263,7 @@ void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
     // The page of the other three: an L that covers page 0's figures and
     // their labels (view x 290-611, y 40-349, and below it x 290-495 down
     // to y 451) and leaves the tabs (x 503-590, y 356-445) and the arrow
-    // to the next page (x 618-633) free; its left edge lies on the rule
+    // to the next page (x 613-634) free; its left edge lies on the rule
     // at x 290.
     constexpr int x0 = 290, y0 = 40, x1 = 611, y1 = 451, xMid = 495, yMid = 349;
     Canvas c(x1 - x0 + 1, y1 - y0 + 1);
@@ -300,9 +302,19 @@ void AddStatusFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
     return;
   }
   if (frame == 296 || frame == 297) {
-    // A rule under the portrait and one beside the figures.
-    Canvas c(frame == 296 ? 200 : 2, frame == 296 ? 2 : 400, kGold);
-    AddOne(b, c, frame == 296 ? 40 : 290, frame == 296 ? 272 : 40);
+    // The page arrows, 297 back and 296 on, which the sell shop's bag list
+    // shares: drawn at (48, 56) they lie in the status page's clicks (view
+    // x 1-34 and 598-638, y 164-203); the shop draws 297 at (64, 70) and 296
+    // at (-280, 70), which puts them in its page clicks (x 21-49 and
+    // 281-309, y 181-204). Eleven rows high, they stay between the shop's
+    // row markers of rows 5 and 6 (view y 167-177 and 192-202).
+    Canvas c(22, 11);
+    for (int k = 0; k < 10; ++k) {
+      const int half = 5 - k / 2, x = frame == 296 ? 12 + k : 9 - k;
+      c.Fill(x, 5 - half, 1, 2 * half + 1, kArrow);
+    }
+    c.Fill(frame == 296 ? 0 : 10, 4, 12, 3, kArrow);
+    AddOne(b, c, frame == 296 ? 613 : 7, 159);
     return;
   }
   if (frame == 287) {

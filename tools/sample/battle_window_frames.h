@@ -12,7 +12,8 @@ namespace sample {
 
 // 48-77 and 146-154, 159-171 (the menu, its labels, highlights and panel;
 // the options), 176-179 (the goal window), 241-283 (the options' gauges and
-// highlights), 286-314 (the status screen, its pages, tabs and marks).
+// highlights), 286-314 (the status screen, its pages, tabs, page arrows and
+// marks).
 bool IsBattleWindowFrame(int frame);
 // Adds that frame to the bank as its next frame.
 void AddBattleWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s);

@@ -81,7 +81,8 @@ void AddListWindowFrame(fx::Sf2Bank& bank, int frame, const SampleSet& s) {
     for (int row = 0; row < 4 && step == 3; ++row) sample::WriteText(c, font, 30, 150 + 30 * row + 3 - 130, labels[row], kLabel);
     sample::AddPadded(bank, c, 470, 130);
   } else if (frame >= 180 && frame <= 183) {
-    ListWindow(bank, frame - 180, 24, 24, 592, 440, font, {{"法術", {40, 34}}, {"消耗", {392, 34}}});
+    // The headings above the first row's name and cost (view y 47 and 53).
+    ListWindow(bank, frame - 180, 24, 24, 592, 440, font, {{"法術", {40, 28}}, {"消耗", {392, 28}}});
   } else if (frame >= 204 && frame <= 207) {
     ListWindow(bank, frame - 204, 24, 40, 592, 400, font, {{"交出", {40, 72}}, {"接收", {366, 72}}});
   } else if (frame >= 212 && frame <= 215) {

@@ -76,16 +76,14 @@ void BuyWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
 }
 
 // The sell window: the list rows from view y 35, 25 apart (mouse cells
-// 55 <= x <= 290, the cursor bars at x 43 and 274), the bag's page arrows at
-// its sides (clicks at view x 21-49 and 281-309, y 181-204), a gold rule
-// down the window at view x 306 (where the status page's divider, which
-// shares its frame with the back arrow, lands on this screen), the holder
-// grid (three columns from view x 377, rows from y 110) under "賣出" and
+// 55 <= x <= 290, the cursor bars at x 43 and 274) in a pane wide enough for
+// the bag's page arrows at its sides (view x 23-44 and 285-306, y 181-191,
+// in their clicks at x 21-49 and 281-309, y 181-204), the holder grid (three columns from view x 377, rows from y 110) under "賣出" and
 // "持有", the holder's name (centred on x 423 at y 219) and the money (view
 // (527, 395)).
 void SellWindow(fx::Sf2Bank& bank, int step, const Bytes* font) {
-  const Window w{8, 8, 624, 464, {{36, 28, 270, 338}, {372, 104, 104, 108}, {336, 212, 278, 36}, {480, 384, 130, 32}},
-                 {{306, 10, 2, 460}}, {{"賣出", 380, 20}, {"持有", 380, 72}, {"金錢", 480, 352}}, {}};
+  const Window w{8, 8, 624, 464, {{16, 28, 296, 338}, {372, 104, 104, 108}, {336, 212, 278, 36}, {480, 384, 130, 32}},
+                 {}, {{"賣出", 380, 20}, {"持有", 380, 72}, {"金錢", 480, 352}}, {}};
   ShopWindow(bank, step, font, w);
 }
 
