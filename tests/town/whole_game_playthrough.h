@@ -572,13 +572,4 @@ class WholeGameDriver : public ::testing::Test {
   std::unique_ptr<qt::Harness> h_;
 };
 
-// The suite WholeGamePlaythrough has tests in more than one file, and gtest
-// wants every test of a suite on one fixture class. Its fixture lives in
-// whole_game_playthrough_test.cpp; a test of the suite in another file runs on
-// a fixture of its own built on WholeGameDriver and registers under the
-// suite's fixture type with WHOLE_GAME_PLAYTHROUGH.
-::testing::internal::TypeId WholeGamePlaythroughFixture();
-#define WHOLE_GAME_PLAYTHROUGH(fixture, name) \
-  GTEST_TEST_(WholeGamePlaythrough, name, fixture, ::wg::WholeGamePlaythroughFixture())
-
 }  // namespace wg

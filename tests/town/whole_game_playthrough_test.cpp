@@ -1,7 +1,8 @@
 // Whole-game play-throughs of the sample game, one per protagonist, from the
 // title to the quit: the new game, the home town's opening, its square, a
 // purchase, a save, map 1 won, the return, a load, the road, the black stone
-// city and the ending; and map 1 lost, back to the title. Keys and clicks
+// city and the ending; map 1 lost, back to the title, and new games after a
+// lost one, which start from nothing. Keys and clicks
 // only; after every stage the party, the money, the story flags, the
 // current screen and the log are checked.
 //
@@ -387,15 +388,47 @@ class WholeGamePlaythrough : public WholeGameDriver {
     RoadAndEnding(won);
     RecordProperty("frames", frames_);
   }
+  // ---- New games after a lost one.
+  // From the title, its cursor on "新的遊戲": Enter, the protagonist by the
+  // arrow keys (choice 0 卡爾, 1 艾希莉), Enter; the first town loads.
+  void NewGameBy(int32_t choice) {
+    ASSERT_EQ(Current(), &gTitle);
+    ASSERT_EQ(gTitle.GetCursor(), 0);
+    Run(2);
+    Key(13);
+    ASSERT_EQ(Current(), &gNewGame);
+    Key(choice == 0 ? clKeyInput::kRight : clKeyInput::kLeft);
+    ASSERT_EQ(gNewGame.GetChoice(), choice);
+    Run(2);
+    seen_.clear();
+    Key(13);
+    ASSERT_EQ(Current(), &gCity);
+    EXPECT_EQ(gCity.GetTownNumber(), choice == 0 ? 7 : 20);
+  }
+  // On through the town's messages to the square's menu.
+  void OnToSquare() {
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }));
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+  // "出發" to map 1, the own phase ended from the system menu each turn
+  // until 卡爾 falls; his last words and the defeat, back to the title.
+  void LoseMap1() {
+    ChooseRow("出發");
+    ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+    ASSERT_EQ(gScene.GetMapNumber(), 1);
+    ASSERT_GE(UnitOf(kKarl, 1), 0);
+    EndTurnsOnMapOne(12);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(gScene.GetMapNumber(), 1) << "卡爾 still standing";
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gTitle; }, 2000));
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+  static std::vector<int32_t> Persons() {
+    std::vector<int32_t> out;
+    for (const Member& m : TownParty()) out.push_back(m.person);
+    return out;
+  }
 };
-
-}  // namespace
-
-::testing::internal::TypeId WholeGamePlaythroughFixture() {
-  return ::testing::internal::GetTypeId<WholeGamePlaythrough>();
-}
-
-namespace {
 
 TEST_F(WholeGamePlaythrough, FirstProtagonist) { Whole(kFirst); }
 
@@ -471,6 +504,55 @@ TEST_F(WholeGamePlaythrough, DefeatReturnsToTitle) {
   ASSERT_TRUE(ClickUntil([] { return Current() == &gTitle; }, 2000));
   EXPECT_LT(gScene.GetMapNumber(), 0);
   EXPECT_EQ(gTitle.GetCursor(), 0);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  RecordProperty("frames", frames_);
+}
+
+// A new game after an earlier one in the same run starts from nothing:
+// 卡爾's game is lost on map 1, and the next game with 卡爾 runs his village's
+// opening again and has the party, money and items of that opening, taken
+// from the first game; that game is lost as well, and a game with 艾希莉 runs
+// her opening with no 卡爾 in her party. Keys only, on the lost games' start
+// tiles.
+TEST_F(WholeGamePlaythrough, DefeatThenANewGameStartsFresh) {
+  Open(AmongTheSkeletons());
+  ASSERT_FALSE(HasFatalFailure());
+  Click();  // the logo
+  ASSERT_TRUE(RunUntil([] { return Current() == &gTitle; }, 20));
+
+  // 卡爾's first game: its opening, then map 1 lost.
+  NewGameBy(0);
+  ASSERT_FALSE(HasFatalFailure());
+  OnToSquare();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(seen_.count(&gMessage), 1u) << "the opening talks";
+  const Snapshot opening = TakeSnapshot();
+  ASSERT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray}));
+  LoseMap1();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // 卡爾 again: the opening runs again and leaves what it left the first time.
+  NewGameBy(0);
+  ASSERT_FALSE(HasFatalFailure());
+  OnToSquare();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(seen_.count(&gMessage), 1u) << "the opening talks again";
+  EXPECT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray}));
+  EXPECT_EQ(TakeSnapshot(), opening);
+
+  // That game lost too, then 艾希莉's: her opening, her party without 卡爾.
+  LoseMap1();
+  ASSERT_FALSE(HasFatalFailure());
+  NewGameBy(1);
+  ASSERT_FALSE(HasFatalFailure());
+  OnToSquare();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(seen_.count(&gMessage), 1u) << "her opening talks";
+  EXPECT_EQ(Persons(), (std::vector<int32_t>{kAshley, kGray}));
+  const std::set<std::string> flags = TakeSnapshot().flags;
+  EXPECT_EQ(flags.count("艾希莉序章"), 1u);
+  EXPECT_EQ(flags.count("卡爾序章"), 0u);
+  EXPECT_EQ(Current(), &gCityOption);
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
   RecordProperty("frames", frames_);
 }
