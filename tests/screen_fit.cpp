@@ -86,42 +86,34 @@ bool FirstIn(const Shot& s, const Box& box, const std::vector<uint16_t>& colours
   return false;
 }
 
-// Whether a border pixel lies on the ray from (x, y) in direction (dx, dy)
+// Whether (x, y) lies on a border line: a straight run of at least 16
+// border pixels through it, across or down (a frame's line, not a stray
+// pixel of a picture).
+bool OnLine(const Shot& s, const std::vector<uint16_t>& borders, int x, int y) {
+  auto isBorder = [&](int px, int py) {
+    return px >= 48 && py >= 48 && px < 688 && py < 528 && In(borders, s.Bare(px, py));
+  };
+  int l = x, r = x, t = y, b = y;
+  while (r - l < 15 && isBorder(l - 1, y)) --l;
+  while (r - l < 15 && isBorder(r + 1, y)) ++r;
+  while (b - t < 15 && isBorder(x, t - 1)) --t;
+  while (b - t < 15 && isBorder(x, b + 1)) ++b;
+  return r - l >= 15 || b - t >= 15;
+}
+
+// Whether a border line lies on the ray from (x, y) in direction (dx, dy)
 // before the view's edge.
 bool BorderOnRay(const Shot& s, const std::vector<uint16_t>& borders, int x, int y, int dx, int dy) {
   for (x += dx, y += dy; x >= 48 && y >= 48 && x < 688 && y < 528; x += dx, y += dy)
-    if (In(borders, s.Bare(x, y))) return true;
+    if (In(borders, s.Bare(x, y)) && OnLine(s, borders, x, y)) return true;
   return false;
 }
 
-// The painted labels: pixels of the label colours grouped into boxes (pixels
-// up to 8 columns or 3 rows apart belong together).
-std::vector<Box> Labels(const Shot& s, const std::vector<uint16_t>& colours) {
-  std::vector<Box> boxes;
-  if (colours.empty()) return boxes;
-  std::vector<int> seen(static_cast<size_t>(s.w) * s.h, 0);
-  for (int y = 48; y < 528; ++y)
-    for (int x = 48; x < 688; ++x) {
-      if (seen[static_cast<size_t>(y) * s.w + x] || !In(colours, s.Bare(x, y))) continue;
-      Box b;
-      std::vector<std::pair<int, int>> todo{{x, y}};
-      seen[static_cast<size_t>(y) * s.w + x] = 1;
-      while (!todo.empty()) {
-        const auto [px, py] = todo.back();
-        todo.pop_back();
-        b.Add(px, py);
-        for (int ny = py - 3; ny <= py + 3; ++ny)
-          for (int nx = px - 8; nx <= px + 8; ++nx) {
-            if (nx < 48 || ny < 48 || nx >= 688 || ny >= 528) continue;
-            int& mark = seen[static_cast<size_t>(ny) * s.w + nx];
-            if (mark || !In(colours, s.Bare(nx, ny))) continue;
-            mark = 1;
-            todo.push_back({nx, ny});
-          }
-      }
-      boxes.push_back(b);
-    }
-  return boxes;
+// Whether border lines enclose the box on all four sides, across its middle.
+bool Enclosed(const Shot& s, const std::vector<uint16_t>& borders, const Box& b) {
+  const int mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
+  return BorderOnRay(s, borders, mx, b.y0, 0, -1) && BorderOnRay(s, borders, mx, b.y1, 0, 1) &&
+         BorderOnRay(s, borders, b.x0, my, -1, 0) && BorderOnRay(s, borders, b.x1, my, 1, 0);
 }
 
 }  // namespace
@@ -199,10 +191,7 @@ std::vector<std::string> Faults(const Shot& s, const Colours& colours) {
     }
     int fx = 0, fy = 0;
     if (FirstIn(s, d->ink, colours.borders, fx, fy)) out.push_back(name + " crosses " + LineThrough(s, colours.borders, fx, fy));
-    const int mx = (d->ink.x0 + d->ink.x1) / 2, my = (d->ink.y0 + d->ink.y1) / 2;
-    if (!BorderOnRay(s, colours.borders, mx, d->ink.y0, 0, -1) || !BorderOnRay(s, colours.borders, mx, d->ink.y1, 0, 1) ||
-        !BorderOnRay(s, colours.borders, d->ink.x0, my, -1, 0) || !BorderOnRay(s, colours.borders, d->ink.x1, my, 1, 0))
-      out.push_back(name + " lies outside any panel");
+    if (!Enclosed(s, colours.borders, d->ink)) out.push_back(name + " lies outside any panel");
     for (const Box& l : labels)
       if (l.Meets(d->ink)) out.push_back(name + " meets the painted label at " + l.Str());
   }
@@ -215,8 +204,57 @@ std::vector<std::string> Faults(const Shot& s, const Colours& colours) {
     int fx = 0, fy = 0;
     if (FirstIn(s, l, colours.borders, fx, fy))
       out.push_back("the painted label at " + l.Str() + " crosses " + LineThrough(s, colours.borders, fx, fy));
+    if (!Enclosed(s, colours.borders, l)) out.push_back("the painted label at " + l.Str() + " lies outside any panel");
   }
   return out;
+}
+
+std::vector<Box> Pieces(const Shot& s, const std::vector<char>& mask, int nearX, int nearY) {
+  std::vector<Box> boxes;
+  std::vector<char> seen(static_cast<size_t>(s.w) * s.h, 0);
+  auto at = [&](int x, int y) { return static_cast<size_t>(y) * s.w + x; };
+  for (int y = 48; y < 528; ++y)
+    for (int x = 48; x < 688; ++x) {
+      if (seen[at(x, y)] || !mask[at(x, y)]) continue;
+      Box b;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[at(x, y)] = 1;
+      while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        b.Add(px, py);
+        for (int ny = py - nearY; ny <= py + nearY; ++ny)
+          for (int nx = px - nearX; nx <= px + nearX; ++nx) {
+            if (nx < 48 || ny < 48 || nx >= 688 || ny >= 528 || seen[at(nx, ny)] || !mask[at(nx, ny)]) continue;
+            seen[at(nx, ny)] = 1;
+            todo.push_back({nx, ny});
+          }
+      }
+      boxes.push_back(b);
+    }
+  return boxes;
+}
+
+std::vector<Box> Labels(const Shot& s, const std::vector<uint16_t>& colours) {
+  if (colours.empty()) return {};
+  std::vector<char> mask(s.bare.size(), 0);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = In(colours, s.bare[i]);
+  return Pieces(s, mask, 8, 3);
+}
+
+Box PanelAround(const Shot& s, const Colours& colours, const Box& box) {
+  const int mx = (box.x0 + box.x1) / 2, my = (box.y0 + box.y1) / 2;
+  auto border = [&](int x, int y) { return In(colours.borders, s.Bare(x, y)) && OnLine(s, colours.borders, x, y); };
+  Box p{48, 48, 687, 527};
+  for (int x = box.x0 - 1; x >= 48; --x)
+    if (border(x, my)) { p.x0 = x + 1; break; }
+  for (int x = box.x1 + 1; x < 688; ++x)
+    if (border(x, my)) { p.x1 = x - 1; break; }
+  for (int y = box.y0 - 1; y >= 48; --y)
+    if (border(mx, y)) { p.y0 = y + 1; break; }
+  for (int y = box.y1 + 1; y < 528; ++y)
+    if (border(mx, y)) { p.y1 = y - 1; break; }
+  return p;
 }
 
 Box PixelsOf(const Shot& s, uint16_t colour, const Box& area) {

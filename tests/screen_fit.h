@@ -9,8 +9,10 @@
 //
 // A text fails when its ink box holds a pixel of a border colour in the bare
 // picture (it crosses a frame's line), meets another text's ink box, holds a
-// painted label, or is not enclosed by border lines on all four sides (it lies
-// outside any panel). A painted label fails when its box holds a border pixel.
+// painted label, or is not enclosed by border lines (straight runs of at
+// least 16 border pixels) on all four sides (it lies outside any panel). A
+// painted label fails when its box holds a border pixel or lies outside any
+// panel.
 // All places in messages are view pixels (the work image less one 48-pixel
 // tile).
 #pragma once
@@ -27,6 +29,9 @@ struct Box {
   void Add(const Box& b);
   bool Meets(const Box& b) const;
   bool Holds(const Box& b) const;
+  Box Grown(int by) const { return Empty() ? *this : Box{x0 - by, y0 - by, x1 + by, y1 + by}; }
+  int W() const { return x1 - x0 + 1; }
+  int H() const { return y1 - y0 + 1; }
   std::string Str() const;  // in view pixels
 };
 
@@ -65,6 +70,20 @@ Box PixelsOf(const Shot& shot, uint16_t colour, const Box& area);
 // Whether the marker box frames the target: it holds it, with at most
 // `slack` pixels to spare on each side.
 bool Frames(const Box& marker, const Box& target, int slack);
+
+// The painted labels of these colours: their pixels in the bare picture
+// grouped into boxes (pixels up to 8 columns or 3 rows apart belong
+// together), in the order of their first pixels row by row.
+std::vector<Box> Labels(const Shot& shot, const std::vector<uint16_t>& colours);
+
+// The set pixels of a view-sized mask (indexed like the work image, only
+// the view read) grouped into boxes: pixels up to `nearX` columns and
+// `nearY` rows apart belong together.
+std::vector<Box> Pieces(const Shot& shot, const std::vector<char>& mask, int nearX, int nearY);
+
+// The inside of the panel round the box: from the box's middle, the nearest
+// border line on each side (the view's edge where there is none).
+Box PanelAround(const Shot& shot, const Colours& colours, const Box& box);
 
 // Big5 text as UTF-8, for messages.
 std::string Readable(const std::string& big5);

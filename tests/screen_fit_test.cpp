@@ -62,7 +62,9 @@ TEST(ScreenFitCheck, NamesEveryTextThatLeavesItsPlace) {
       {"over another", {{110, 110, 150, 130}, {140, 120, 180, 140}}, {}, {"\"t0\" at (110, 110)-(150, 130) meets \"t1\" at (140, 120)-(180, 140)"}},
       {"outside", {{400, 300, 440, 320}}, {}, {"\"t0\" at (400, 300)-(440, 320) lies outside any panel"}},
       {"on a label", {{110, 110, 150, 130}}, {140, 125, 170, 135}, {"\"t0\" at (110, 110)-(150, 130) meets the painted label at (140, 125)-(170, 135)"}},
-      {"label across a line", {}, {90, 150, 110, 160}, {"the painted label at (90, 150)-(110, 160) crosses the border line at view x 100 (y 100-199)"}},
+      {"label across a line", {}, {90, 150, 110, 160}, {"the painted label at (90, 150)-(110, 160) crosses the border line at view x 100 (y 100-199)",
+        "the painted label at (90, 150)-(110, 160) lies outside any panel"}},
+      {"label outside", {}, {400, 300, 420, 310}, {"the painted label at (400, 300)-(420, 310) lies outside any panel"}},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +78,33 @@ TEST(ScreenFitCheck, NamesEveryTextThatLeavesItsPlace) {
             s.bare[static_cast<size_t>(y + 48) * s.w + x + 48] = kFitLabel;
     EXPECT_EQ(screen_fit::Faults(s, kFitColours), c.faults);
   }
+}
+
+// Pieces of gold of 15 pixels on all four sides of a text (a picture's
+// flecks) are no panel's lines; of 16 they are.
+TEST(ScreenFitCheck, ShortGoldPiecesMakeNoPanel) {
+  for (const int run : {15, 16}) {
+    SCOPED_TRACE("pieces of " + std::to_string(run));
+    screen_fit::Shot s = FitPanelShot();
+    AddFitText(s, "t0", 400, 300, 440, 320);
+    auto put = [&](int vx, int vy) { s.bare[static_cast<size_t>(vy + 48) * s.w + vx + 48] = kFitGold; };
+    for (int k = 0; k < run; ++k) {
+      put(390, 303 + k);  // left and right, down across the middle row 310
+      put(450, 303 + k);
+      put(413 + k, 290);  // above and below, across the middle column 420
+      put(413 + k, 330);
+    }
+    const std::vector<std::string> outside = {"\"t0\" at (400, 300)-(440, 320) lies outside any panel"};
+    EXPECT_EQ(screen_fit::Faults(s, kFitColours), run == 15 ? outside : std::vector<std::string>{});
+  }
+}
+
+TEST(ScreenFitCheck, PanelAroundIsTheInsideOfTheNearestLines) {
+  const screen_fit::Shot s = FitPanelShot();
+  const screen_fit::Box inside = screen_fit::PanelAround(s, kFitColours, {200, 200, 220, 210});
+  EXPECT_EQ(inside.Str(), "(101, 101)-(298, 198)");
+  // Nothing round a box outside the panel but the view's edges.
+  EXPECT_EQ(screen_fit::PanelAround(s, kFitColours, {448, 348, 468, 358}).Str(), "(0, 0)-(639, 479)");
 }
 
 TEST(ScreenFitCheck, MarkerFramesItsTargetWithinTheSlack) {
