@@ -117,6 +117,19 @@ class SampleScreensFit : public wg::WholeGameDriver {
     EXPECT_TRUE(screen_fit::Frames(marker, portrait, 8))
         << "the marker at " << marker.Str() << " frames the portrait at " << portrait.Str();
   }
+  // From the full square, the screen of this row with its holder cursor on
+  // the heroine (the longest name): her name shown, every text in its place,
+  // the grid's marker on her.
+  void HoldersOnTheHeroine(const char* row, clProcess* screen, const std::string& shot) {
+    ToFullSquare();
+    Choose(row, screen);
+    const int32_t sage = MemberOf(kSage);
+    for (int32_t k = 0; k < sage; ++k) Key(clKeyInput::kRight);
+    const screen_fit::Shot holders = Shot(shot);
+    ExpectShown(holders, "艾希莉");
+    ExpectFits(holders);
+    ExpectGridMarker(holders, sage);
+  }
   static void ExpectShown(const screen_fit::Shot& s, const std::string& text) {
     EXPECT_NE(screen_fit::Find(s, text), nullptr) << "\"" << screen_fit::Readable(text) << "\" is drawn";
   }

@@ -99,14 +99,8 @@ TEST_F(SampleScreensFit, ItemTransfer) {
 }
 
 TEST_F(SampleScreensFit, Equip) {
-  ToFullSquare();
-  Choose("裝備", &gEquip);
-  const int32_t sage = MemberOf(kSage);
-  for (int32_t k = 0; k < sage; ++k) Key(clKeyInput::kRight);
-  const screen_fit::Shot holders = Shot("EquipHolders");
-  ExpectShown(holders, "艾希莉");
-  ExpectFits(holders);
-  ExpectGridMarker(holders, sage);
+  HoldersOnTheHeroine("裝備", &gEquip, "EquipHolders");
+  ASSERT_FALSE(HasFatalFailure());
   // The item under the cursor previews its values: the boots, the staff, the
   // ring, an item she cannot wear.
   Key(13);
@@ -152,14 +146,8 @@ TEST_F(SampleScreensFit, BuyShop) {
 }
 
 TEST_F(SampleScreensFit, SellShop) {
-  ToFullSquare();
-  Choose("賣出", &gShopSell);
-  const int32_t sage = MemberOf(kSage);
-  for (int32_t k = 0; k < sage; ++k) Key(clKeyInput::kRight);
-  const screen_fit::Shot holders = Shot("SellHolders");
-  ExpectShown(holders, "艾希莉");
-  ExpectFits(holders);
-  ExpectGridMarker(holders, sage);
+  HoldersOnTheHeroine("賣出", &gShopSell, "SellHolders");
+  ASSERT_FALSE(HasFatalFailure());
   Key(13);
   for (int32_t k = 0; k < 10; ++k) Key(clKeyInput::kDown);
   ExpectFits(Shot("SellItems"));
