@@ -4,13 +4,15 @@
 # QIR_FUZZ_BUILD_DIR names the build folder (default build-fuzz). New inputs a
 # run finds go to a scratch folder, removed after each target (and on any
 # exit); a target's output is kept in <build folder>/<target>.log. An input
-# that runs longer than TIMEOUT (5 s) fails as a hang (the slowest seed
-# takes well under half a second under the sanitizers on a busy machine).
+# that runs longer than TIMEOUT (30 s) fails as a hang. The seeds take well
+# under half a second under the sanitizers, but mutated event scripts that
+# fill the view with gradient boxes frame after frame have taken 8 s on an
+# idle machine, so the limit leaves room for a loaded two-core one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 BUILD=${QIR_FUZZ_BUILD_DIR:-build-fuzz}
-TIMEOUT=5
+TIMEOUT=30
 cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 scratch=""
