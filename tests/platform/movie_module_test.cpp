@@ -159,15 +159,22 @@ TEST(FfmpegMovie, DecodingPastTheLastPictureEndsTheMovie) {
   EXPECT_EQ(Copy(*movie, 1, 1, false)[0], 0x03E0);  // the last picture stays
 }
 
-TEST(FfmpegMovie, TheSoundGoesToTheSink) {
-  std::vector<fx::AviFrame> frames = fx::SolidFrames({0x000000, 0x000000});
-  // 0.04 s of stereo per frame at 44100 is 1764 sample frames.
+// Frames with 0.04 s of stereo each (1764 sample frames at 44100): the
+// left channel left(i, f) for sample i of frame f, the right channel -i.
+template <typename Left>
+std::vector<fx::AviFrame> WithSound(std::vector<fx::AviFrame> frames, Left left) {
   for (size_t f = 0; f < frames.size(); ++f) {
     for (int i = 0; i < 1764; ++i) {
-      frames[f].sound.push_back(static_cast<int16_t>(i * 10 - 9000 + static_cast<int>(f)));
+      frames[f].sound.push_back(static_cast<int16_t>(left(i, static_cast<int>(f))));
       frames[f].sound.push_back(static_cast<int16_t>(-i));
     }
   }
+  return frames;
+}
+
+TEST(FfmpegMovie, TheSoundGoesToTheSink) {
+  std::vector<fx::AviFrame> frames =
+      WithSound(fx::SolidFrames({0x000000, 0x000000}), [](int i, int f) { return i * 10 - 9000 + f; });
   TempFile clip(fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, 44100}));
   RecordingSink sink;
   plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
@@ -361,13 +368,8 @@ TEST(MovieModule, AMovieOpenedWhileTheModuleLoadsHasNoFramesWhenItCannotOpenAfte
 // game's thread asks for the picture, and then the same sound as the movie
 // opened the plain way. A movie given up meanwhile never reaches the sink.
 TEST(MovieModule, AMovieOpenedWhileTheModuleLoadsKeepsItsFirstSoundUntilItsPictureIsAskedFor) {
-  std::vector<fx::AviFrame> frames = fx::SolidFrames({0xFF0000, 0x00FF00});
-  for (size_t f = 0; f < frames.size(); ++f) {
-    for (int i = 0; i < 1764; ++i) {
-      frames[f].sound.push_back(static_cast<int16_t>(i + 1000 * static_cast<int>(f)));
-      frames[f].sound.push_back(static_cast<int16_t>(-i));
-    }
-  }
+  std::vector<fx::AviFrame> frames =
+      WithSound(fx::SolidFrames({0xFF0000, 0x00FF00}), [](int i, int f) { return i + 1000 * f; });
   TempFile clip(fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, 44100}));
   RecordingSink plain;
   {
