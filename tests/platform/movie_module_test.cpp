@@ -9,6 +9,7 @@
 #include <future>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +196,35 @@ TEST(FfmpegMovie, TheSoundGoesToTheSink) {
     EXPECT_EQ(sink.clears, 0);
   }
   EXPECT_EQ(sink.clears, 1);  // closing the movie drops what is still queued
+}
+
+// The most memory this process has held so far, in megabytes.
+long PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// A sound stream claiming a billion samples a second would take the
+// resampler most of a gigabyte and seconds a picture: the movie plays
+// without sound, and opening and playing it takes no more memory than a
+// small movie does.
+TEST(FfmpegMovie, SoundAtARateNoRecordingHasIsLeftOut) {
+  const long peakBefore = PeakMegabytes();
+  std::vector<fx::AviFrame> frames = WithSound(fx::SolidFrames({0xFF0000, 0x0000FF}), [](int i, int) { return i; });
+  TempFile clip(fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, 1000000000}));
+  RecordingSink sink;
+  plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
+  library.SetAudioSink(&sink);
+  auto movie = library.Open(clip.path, 640, 480);
+  ASSERT_NE(movie, nullptr);
+  movie->DecodeFrame();
+  EXPECT_EQ(Copy(*movie, 16, 16, true)[0], 0xF800);  // red in RGB565
+  movie->NextFrame();
+  movie->DecodeFrame();
+  EXPECT_EQ(Copy(*movie, 16, 16, true)[0], 0x001F);  // blue
+  EXPECT_TRUE(sink.samples.empty());
+  EXPECT_LT(PeakMegabytes() - peakBefore, 200);
 }
 
 TEST(FfmpegMovie, FilesThatAreNoMovie) {

@@ -39,6 +39,10 @@ struct SwrFree {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
 
+// The sound rates a movie may have, in samples per second.
+constexpr int kLowestSoundRate = 1000;
+constexpr int kHighestSoundRate = 384000;
+
 // The largest picture a decoder may make, in pixels.
 int64_t MaxPixels(int32_t maxWidth, int32_t maxHeight) {
   return static_cast<int64_t>(std::max(maxWidth, 1)) * std::max(maxHeight, 1);
@@ -194,8 +198,17 @@ class FfmpegMovie : public Movie {
   void OpenAudio() {
     const int index = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
     if (index < 0) return;
+    // Sound is resampled to the sink's rate; a rate far above any real
+    // recording would make the resampler's filter gigabytes long and keep it
+    // busy for seconds on each picture, so such a movie plays without sound.
+    const int declared = format_->streams[index]->codecpar->sample_rate;
+    if (declared < kLowestSoundRate || declared > kHighestSoundRate) return;
     audio_ = OpenDecoder(format_->streams[index], 0);
     if (!audio_) return;
+    if (audio_->sample_rate < kLowestSoundRate || audio_->sample_rate > kHighestSoundRate) {
+      audio_.reset();
+      return;
+    }
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in{};
     if (audio_->ch_layout.nb_channels > 0) {
