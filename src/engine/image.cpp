@@ -572,48 +572,34 @@ void clImage::DrawQuad(const clImage* src, int32_t sx, int32_t sy, int32_t sw, i
 void clImage::DrawLine(int32_t x1, int32_t y1, int32_t r1, int32_t g1, int32_t b1, int32_t x2, int32_t y2, int32_t r2,
                        int32_t g2, int32_t b2, int32_t dotW, int32_t dotH) {
   if (!pixels_) return;
-  if (x1 == x2 && y1 == y2) {
-    PutPixelRGB(x1, y1, r1, g1, b1, dotW, dotH);
+  if (y1 != y2 || x1 == x2 || dotW != 1 || dotH != 1 || bpp_ != 2) {
+    imageref::DrawLine(this, x1, y1, r1, g1, b1, x2, y2, r2, g2, b2, dotW, dotH);
     return;
   }
-  const int64_t adx = std::llabs(static_cast<int64_t>(x2) - x1), ady = std::llabs(static_cast<int64_t>(y2) - y1);
-  const bool horizontal = adx > ady;
-  const int64_t n = std::max(adx, ady), minor = std::min(adx, ady);
-  const int32_t stepX = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0);
-  const int32_t stepY = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
-  // 16.16 colours: the start side climbs towards the second colour, the end
-  // side towards the first.
+  // A row of single dots, as gradient boxes are made of: the walk's dots are
+  // written straight into the row, only those inside it. The first end's
+  // dots go first, so where the two ends meet the second end's colour stays,
+  // as in the walk.
+  if (y1 < 0 || y1 >= height_) return;
+  uint16_t* row = Row<uint16_t>(pixels_, width_, y1);
+  const int64_t n = std::llabs(static_cast<int64_t>(x2) - x1);
   const int64_t dr = (static_cast<int64_t>(r2) - r1) * 65536 / n;
   const int64_t dg = (static_cast<int64_t>(g2) - g1) * 65536 / n;
   const int64_t db = (static_cast<int64_t>(b2) - b1) * 65536 / n;
-  int64_t ar = static_cast<int64_t>(r1) << 16, ag = static_cast<int64_t>(g1) << 16, ab = static_cast<int64_t>(b1) << 16;
-  int64_t er = static_cast<int64_t>(r2) << 16, eg = static_cast<int64_t>(g2) << 16, eb = static_cast<int64_t>(b2) << 16;
-  int64_t ax = x1, ay = y1, ex = x2, ey = y2;
-  int64_t error = n / 2;
-  auto stepColours = [&] {
-    ar += dr; ag += dg; ab += db;
-    er -= dr; eg -= dg; eb -= db;
-  };
-  for (int64_t k = 0; k <= n / 2; ++k) {
-    if (!horizontal) stepColours();
-    PutPixelRGB(static_cast<int32_t>(ax), static_cast<int32_t>(ay), static_cast<int32_t>(ar >> 16),
-                static_cast<int32_t>(ag >> 16), static_cast<int32_t>(ab >> 16), dotW, dotH);
-    PutPixelRGB(static_cast<int32_t>(ex), static_cast<int32_t>(ey), static_cast<int32_t>(er >> 16),
-                static_cast<int32_t>(eg >> 16), static_cast<int32_t>(eb >> 16), dotW, dotH);
-    if (horizontal) stepColours();
-    // One pixel along the longer axis; along the shorter one when the error
-    // term runs out. Both ends move alike, mirrored.
-    error -= minor;
-    const bool side = error < 0;
-    if (side) error += n;
-    if (horizontal) {
-      ax += stepX; ex -= stepX;
-      if (side) { ay += stepY; ey -= stepY; }
-    } else {
-      ay += stepY; ey -= stepY;
-      if (side) { ax += stepX; ex -= stepX; }
+  // From `from` towards `to`, n / 2 + 1 dots, the colour stepping by `sign`
+  // times the step after each.
+  auto half = [&](int64_t from, int64_t to, int64_t r, int64_t g, int64_t b, int64_t sign) {
+    const int64_t step = to > from ? 1 : -1;
+    // The dots k = first..last fall inside the row.
+    const int64_t first = step > 0 ? std::max<int64_t>(0, -from) : std::max<int64_t>(0, from - (width_ - 1));
+    const int64_t last = std::min<int64_t>(n / 2, step > 0 ? width_ - 1 - from : from);
+    for (int64_t k = first; k <= last; ++k) {
+      const auto ch = [&](int64_t base, int64_t d) { return static_cast<uint32_t>(((base << 16) + sign * k * d) >> 16); };
+      row[from + k * step] = static_cast<uint16_t>(ch(r, dr) * 1024u + ch(g, dg) * 32u + ch(b, db));
     }
-  }
+  };
+  half(x1, x2, r1, g1, b1, 1);
+  half(x2, x1, r2, g2, b2, -1);
 }
 
 void clImage::DrawRle(const clImage* pool, int32_t x, int32_t y, ByteSpan file, int32_t frame) {
@@ -960,6 +946,53 @@ void DrawQuad(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t 
       const int32_t iv = v > 0 ? (v < maxV ? static_cast<int32_t>(v) : src->GetHeight() - 1) : 0;
       const uint16_t c = Row<const uint16_t>(src->GetPixels(), src->GetWidth(), iv)[iu];
       if (c != 0) line[px] = c;
+    }
+  }
+}
+
+void DrawLine(clImage* dst, int32_t x1, int32_t y1, int32_t r1, int32_t g1, int32_t b1, int32_t x2, int32_t y2,
+              int32_t r2, int32_t g2, int32_t b2, int32_t dotW, int32_t dotH) {
+  if (!dst->GetPixels()) return;
+  if (x1 == x2 && y1 == y2) {
+    dst->PutPixelRGB(x1, y1, r1, g1, b1, dotW, dotH);
+    return;
+  }
+  const int64_t adx = std::llabs(static_cast<int64_t>(x2) - x1), ady = std::llabs(static_cast<int64_t>(y2) - y1);
+  const bool horizontal = adx > ady;
+  const int64_t n = std::max(adx, ady), minor = std::min(adx, ady);
+  const int32_t stepX = x2 > x1 ? 1 : (x2 < x1 ? -1 : 0);
+  const int32_t stepY = y2 > y1 ? 1 : (y2 < y1 ? -1 : 0);
+  // 16.16 colours: the start side climbs towards the second colour, the end
+  // side towards the first.
+  const int64_t dr = (static_cast<int64_t>(r2) - r1) * 65536 / n;
+  const int64_t dg = (static_cast<int64_t>(g2) - g1) * 65536 / n;
+  const int64_t db = (static_cast<int64_t>(b2) - b1) * 65536 / n;
+  int64_t ar = static_cast<int64_t>(r1) << 16, ag = static_cast<int64_t>(g1) << 16, ab = static_cast<int64_t>(b1) << 16;
+  int64_t er = static_cast<int64_t>(r2) << 16, eg = static_cast<int64_t>(g2) << 16, eb = static_cast<int64_t>(b2) << 16;
+  int64_t ax = x1, ay = y1, ex = x2, ey = y2;
+  int64_t error = n / 2;
+  auto stepColours = [&] {
+    ar += dr; ag += dg; ab += db;
+    er -= dr; eg -= dg; eb -= db;
+  };
+  for (int64_t k = 0; k <= n / 2; ++k) {
+    if (!horizontal) stepColours();
+    dst->PutPixelRGB(static_cast<int32_t>(ax), static_cast<int32_t>(ay), static_cast<int32_t>(ar >> 16),
+                static_cast<int32_t>(ag >> 16), static_cast<int32_t>(ab >> 16), dotW, dotH);
+    dst->PutPixelRGB(static_cast<int32_t>(ex), static_cast<int32_t>(ey), static_cast<int32_t>(er >> 16),
+                static_cast<int32_t>(eg >> 16), static_cast<int32_t>(eb >> 16), dotW, dotH);
+    if (horizontal) stepColours();
+    // One pixel along the longer axis; along the shorter one when the error
+    // term runs out. Both ends move alike, mirrored.
+    error -= minor;
+    const bool side = error < 0;
+    if (side) error += n;
+    if (horizontal) {
+      ax += stepX; ex -= stepX;
+      if (side) { ay += stepY; ey -= stepY; }
+    } else {
+      ay += stepY; ey -= stepY;
+      if (side) { ax += stepX; ex -= stepX; }
     }
   }
 }

@@ -125,6 +125,8 @@ bool StretchBlit(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32
 bool Mosaic(clImage* dst, const clImage* src, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy,
             int32_t blockW, int32_t blockH);
 void DrawRle(clImage* dst, const clImage* pool, int32_t x, int32_t y, ByteSpan file, int32_t frame);
+void DrawLine(clImage* dst, int32_t x1, int32_t y1, int32_t r1, int32_t g1, int32_t b1, int32_t x2, int32_t y2,
+              int32_t r2, int32_t g2, int32_t b2, int32_t dotW, int32_t dotH);
 }  // namespace imageref
 
 // Marks a translation table as the RGB555 -> RGB565 widening (entry of r, g, b

@@ -282,3 +282,25 @@ TEST(ImageFast, TransitionFramesMatchThePlainLoop) {
 }
 
 }  // namespace
+
+// Gradient rows, from either end, starting and ending before, inside or past
+// the picture, with channels inside and outside 0-31; and a few lines that
+// are no row, which take the walk itself.
+TEST(ImageFast, DrawLineMatchesThePlainLoop) {
+  std::mt19937 rng(12);
+  for (int t = 0; t < kTrials * 4; ++t) {
+    Pictures p;
+    Make(p, rng);
+    auto v = [&](int lo, int hi) { return lo + static_cast<int32_t>(rng() % (hi - lo + 1)); };
+    auto channel = [&] { return t % 3 == 0 ? v(-300, 300) : v(0, 31); };
+    const int32_t x1 = t % 50 == 0 ? v(-100000, 100000) : v(-30, 100);
+    const int32_t x2 = t % 50 == 1 ? v(-100000, 100000) : v(-30, 100);
+    const int32_t y1 = v(-3, 42);
+    const int32_t y2 = t % 7 == 0 ? v(-3, 42) : y1;
+    const int32_t dot = t % 11 == 0 ? v(1, 3) : 1;
+    const int32_t r1 = channel(), g1 = channel(), b1 = channel(), r2 = channel(), g2 = channel(), b2 = channel();
+    p.dst.DrawLine(x1, y1, r1, g1, b1, x2, y2, r2, g2, b2, dot, dot);
+    imageref::DrawLine(&p.dstRef, x1, y1, r1, g1, b1, x2, y2, r2, g2, b2, dot, dot);
+    ExpectSame(p.dst, p.dstRef, t);
+  }
+}
