@@ -6,7 +6,7 @@
 # exit); a target's output is kept in <build folder>/<target>.log. An input
 # that runs longer than TIMEOUT (30 s) fails as a hang. The seeds take well
 # under half a second under the sanitizers, but mutated event scripts that
-# fill the view with gradient boxes frame after frame have taken 8 s on an
+# fill the view with gradient boxes frame after frame have taken 4 s on an
 # idle machine, so the limit leaves room for a loaded two-core one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
