@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   gSceEve.Reset();
   // Scripts that jump back without waiting run a small budget a frame here.
-  gSceEve.SetLineBudget(500);
+  gSceEve.SetLineBudget(100);
   const Bytes map = MapFile(turns, static_cast<uint32_t>(turnCount), maps, static_cast<uint32_t>(mapCount));
   gSceEve.ReadEveFrom(std::move(eventFile), map);
   gEngine.SetProcess(&gScene);
