@@ -183,19 +183,12 @@ Harness::Harness(const HarnessOptions& options, const std::string& dataDir) {
 }
 
 Harness::~Harness() {
-  const char* png = std::getenv("QIR_TEST_PNG");
-  if (png != nullptr && std::string(png) == "1") {
+  if (const std::string out = TestPictureDir(); !out.empty()) {
     std::string name = "harness";
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
       name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-#ifdef QIR_TEST_OUTPUT_DIR
-    const std::string out = QIR_TEST_OUTPUT_DIR;
-#else
-    const std::string out = "test-output";
-#endif
-    std::filesystem::create_directories(out);
     WriteScreenPng(out + "/" + name + ".screen.png");
     WritePresentedPng(out + "/" + name + ".presented.png");
   }

@@ -1,6 +1,8 @@
 #include "png_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace qt {
 namespace {
@@ -100,6 +102,18 @@ bool WritePng16(const std::string& path, const uint16_t* pixels, int32_t width, 
   if (f == nullptr) return false;
   const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
   return std::fclose(f) == 0 && ok;
+}
+
+std::string TestPictureDir() {
+  const char* png = std::getenv("QIR_TEST_PNG");
+  if (png == nullptr || std::string(png) != "1") return {};
+#ifdef QIR_TEST_OUTPUT_DIR
+  const std::string dir = QIR_TEST_OUTPUT_DIR;
+#else
+  const std::string dir = "test-output";
+#endif
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 }  // namespace qt

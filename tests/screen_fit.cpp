@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <iconv.h>
 #include <sstream>
 
@@ -291,14 +289,8 @@ const Drawn* Find(const Shot& s, const std::string& what) {
 }
 
 void MaybeWritePng(const Shot& s, const std::string& name) {
-  const char* png = std::getenv("QIR_TEST_PNG");
-  if (png == nullptr || std::string(png) != "1") return;
-#ifdef QIR_TEST_OUTPUT_DIR
-  const std::string dir = QIR_TEST_OUTPUT_DIR;
-#else
-  const std::string dir = "test-output";
-#endif
-  std::filesystem::create_directories(dir);
+  const std::string dir = qt::TestPictureDir();
+  if (dir.empty()) return;
   qt::WritePng16(dir + "/" + name + ".fit.png", s.full.data() + 48 * s.w + 48, 640, 480, s.w, false);
   qt::WritePng16(dir + "/" + name + ".bare.png", s.bare.data() + 48 * s.w + 48, 640, 480, s.w, false);
 }

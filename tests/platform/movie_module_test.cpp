@@ -160,23 +160,23 @@ TEST(FfmpegMovie, DecodingPastTheLastPictureEndsTheMovie) {
   EXPECT_EQ(Copy(*movie, 1, 1, false)[0], 0x03E0);  // the last picture stays
 }
 
-// Frames with 0.04 s of stereo each (1764 sample frames at 44100): the
-// left channel left(i, f) for sample i of frame f, the right channel -i.
+// A 16x16 clip of solid pictures, each with 0.04 s of stereo stored before
+// it (1764 sample frames at 44100), declared to be `rate` samples a second:
+// the left channel left(i, f) for sample i of frame f, the right channel -i.
 template <typename Left>
-std::vector<fx::AviFrame> WithSound(std::vector<fx::AviFrame> frames, Left left) {
+fx::Bytes ClipWithSound(const std::vector<uint32_t>& colours, Left left, int32_t rate = 44100) {
+  std::vector<fx::AviFrame> frames = fx::SolidFrames(colours);
   for (size_t f = 0; f < frames.size(); ++f) {
     for (int i = 0; i < 1764; ++i) {
       frames[f].sound.push_back(static_cast<int16_t>(left(i, static_cast<int>(f))));
       frames[f].sound.push_back(static_cast<int16_t>(-i));
     }
   }
-  return frames;
+  return fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, rate});
 }
 
 TEST(FfmpegMovie, TheSoundGoesToTheSink) {
-  std::vector<fx::AviFrame> frames =
-      WithSound(fx::SolidFrames({0x000000, 0x000000}), [](int i, int f) { return i * 10 - 9000 + f; });
-  TempFile clip(fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, 44100}));
+  TempFile clip(ClipWithSound({0x000000, 0x000000}, [](int i, int f) { return i * 10 - 9000 + f; }));
   RecordingSink sink;
   plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
   library.SetAudioSink(&sink);
@@ -211,8 +211,7 @@ long PeakMegabytes() {
 // small movie does.
 TEST(FfmpegMovie, SoundAtARateNoRecordingHasIsLeftOut) {
   const long peakBefore = PeakMegabytes();
-  std::vector<fx::AviFrame> frames = WithSound(fx::SolidFrames({0xFF0000, 0x0000FF}), [](int i, int) { return i; });
-  TempFile clip(fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, 1000000000}));
+  TempFile clip(ClipWithSound({0xFF0000, 0x0000FF}, [](int i, int) { return i; }, 1000000000));
   RecordingSink sink;
   plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
   library.SetAudioSink(&sink);
@@ -398,9 +397,7 @@ TEST(MovieModule, AMovieOpenedWhileTheModuleLoadsHasNoFramesWhenItCannotOpenAfte
 // game's thread asks for the picture, and then the same sound as the movie
 // opened the plain way. A movie given up meanwhile never reaches the sink.
 TEST(MovieModule, AMovieOpenedWhileTheModuleLoadsKeepsItsFirstSoundUntilItsPictureIsAskedFor) {
-  std::vector<fx::AviFrame> frames =
-      WithSound(fx::SolidFrames({0xFF0000, 0x00FF00}), [](int i, int f) { return i + 1000 * f; });
-  TempFile clip(fx::BuildAvi(frames, fx::AviOptions{16, 16, 25, 2, 44100}));
+  TempFile clip(ClipWithSound({0xFF0000, 0x00FF00}, [](int i, int f) { return i + 1000 * f; }));
   RecordingSink plain;
   {
     plat::ModuleMovieLibrary library(kModule, [] { return int64_t{0}; });
@@ -464,7 +461,7 @@ TEST(MovieModule, TheEnginePlaysAMovieOpenedBeforeTheModuleIsIn) {
   while (h.LastPresented()->At(0, 0) != 0x03E0 && frames < 60000) {
     h.RunFrames(1);
     ++frames;
-    if ((frames & 7) == 0) usleep(1000);  // lets the loading thread run
+    usleep(1000);  // lets the loading thread run
   }
   ASSERT_EQ(h.LastPresented()->At(0, 0), 0x03E0);  // the first picture, green
   EXPECT_TRUE(gMoviePlayer.IsPlaying());

@@ -198,13 +198,11 @@ class FfmpegMovie : public Movie {
   void OpenAudio() {
     const int index = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
     if (index < 0) return;
+    audio_ = OpenDecoder(format_->streams[index], 0);
+    if (!audio_) return;
     // Sound is resampled to the sink's rate; a rate far above any real
     // recording would make the resampler's filter gigabytes long and keep it
     // busy for seconds on each picture, so such a movie plays without sound.
-    const int declared = format_->streams[index]->codecpar->sample_rate;
-    if (declared < kLowestSoundRate || declared > kHighestSoundRate) return;
-    audio_ = OpenDecoder(format_->streams[index], 0);
-    if (!audio_) return;
     if (audio_->sample_rate < kLowestSoundRate || audio_->sample_rate > kHighestSoundRate) {
       audio_.reset();
       return;
