@@ -16,7 +16,7 @@ namespace qt {
 
 class SampleProtagonists : public PartyList {
  public:
-  explicit SampleProtagonists(const std::vector<int32_t>& bases = {fx::kCastRyan, fx::kCastLisa}) {
+  explicit SampleProtagonists(const std::vector<int32_t>& bases = {fx::kCastKarl, fx::kCastAshley}) {
     for (int32_t base : bases) {
       auto icon = std::make_unique<clIcon>();
       UnitRecord rec;

@@ -52,7 +52,9 @@ int32_t clCombat::BuildCommandList(int32_t layer, int32_t* list, int32_t max) {
         AddLogLinef(-1, "Macro代碼超出範圍 -> %d", v);
         break;
       }
+      // A list that codes filled to the brim has no room for a macro's first value.
       for (int32_t i = 0; i < macro->count; ++i) {
+        if (n >= max) return tooLong();
         list[n++] = macro->values[static_cast<size_t>(i)];
         if (n >= max) return tooLong();
       }

@@ -1,5 +1,7 @@
 #include "events/sceeve.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <optional>
 
@@ -106,7 +108,12 @@ void clSceEve::FocusTile(int32_t x, int32_t y, int32_t mode) {
   const int32_t hy = th > 0 ? (workH / th - 2) / 2 * th : 0;
   gCursor.MoveTo(x, y);
   if (mode == 2) {
-    gScene.SetViewPos(x - hx, y - hy);
+    // A unit or a script may name a place near the ends of the 32-bit range:
+    // the view's corner saturates there, the view itself is kept on the map.
+    const auto sat = [](int64_t v) {
+      return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    gScene.SetViewPos(sat(int64_t{x} - hx), sat(int64_t{y} - hy));
     gScene.SetCursor(x, y);
   } else if (mode == 1) {
     gScene.SetCursor(x, y);

@@ -137,7 +137,7 @@ TEST(MapPlaythrough, SampleMapOneScrollsUnderTheCursor) {
 // a route walks a unit tile by tile.
 constexpr int32_t kEnter = 13;
 // The first protagonist's body colour in the sample's unit banks (RGB555 4, 8, 26).
-constexpr uint16_t kRyanBody = (4 << 10) | (8 << 5) | 26;
+constexpr uint16_t kKarlBody = (4 << 10) | (8 << 5) | 26;
 
 class BattleScenePlaythrough : public ::testing::Test {
  protected:
@@ -329,9 +329,9 @@ TEST_F(BattleScenePlaythrough, SampleMapOneAsAScreen) {
   // A route from the range search walks the first protagonist three tiles
   // right: 16 pixels a frame (speed 4), the cursor on him, a wait every frame.
   {
-    clIcon* ryan = gScene.GetIcon(0);
+    clIcon* karl = gScene.GetIcon(0);
     RangeData range;
-    ryan->GetMoveRange(range);
+    karl->GetMoveRange(range);
     ASSERT_GT(FindRange(range), 0);
     range.targetX = 6;
     range.targetY = 9;
@@ -339,25 +339,25 @@ TEST_F(BattleScenePlaythrough, SampleMapOneAsAScreen) {
     EXPECT_EQ(range.path[0], kDirRight);
     EXPECT_EQ(range.path[1], kDirRight);
     EXPECT_EQ(range.path[2], kDirRight);
-    ASSERT_EQ(CountInTile(6, 9, kRyanBody), 0);
-    ASSERT_GT(CountInTile(3, 9, kRyanBody), 280);
+    ASSERT_EQ(CountInTile(6, 9, kKarlBody), 0);
+    ASSERT_GT(CountInTile(3, 9, kKarlBody), 280);
     const int32_t slot = gScene.MoveIconAlongRoute(0, range);
     ASSERT_GE(slot, 0);
     for (int32_t k = 1; k <= 9; ++k) {
       gSceEve.ClearWait();
       h_->RunFrames(1);
       EXPECT_TRUE(gSceEve.IsWaiting()) << k;
-      EXPECT_EQ(ryan->GetX(), 3 * 48 + 16 * k) << k;
-      EXPECT_EQ(ryan->GetY(), 9 * 48) << k;
-      EXPECT_EQ(gCursor.GetX(), ryan->GetX()) << k;
+      EXPECT_EQ(karl->GetX(), 3 * 48 + 16 * k) << k;
+      EXPECT_EQ(karl->GetY(), 9 * 48) << k;
+      EXPECT_EQ(gCursor.GetX(), karl->GetX()) << k;
     }
     EXPECT_FALSE(gScene.IsSceneEventActive(slot));
     gSceEve.ClearWait();
     h_->RunFrames(1);
-    EXPECT_EQ(ryan->GetX(), 6 * 48);
+    EXPECT_EQ(karl->GetX(), 6 * 48);
     // The body is 20 x 16 pixels, a few of them covered by marks and the glow.
-    EXPECT_GT(CountInTile(6, 9, kRyanBody), 280);
-    EXPECT_EQ(CountInTile(3, 9, kRyanBody), 0);
+    EXPECT_GT(CountInTile(6, 9, kKarlBody), 280);
+    EXPECT_EQ(CountInTile(3, 9, kKarlBody), 0);
   }
   // Nothing was written to the log on the map.
   EXPECT_EQ(h_->Log(), startLog);

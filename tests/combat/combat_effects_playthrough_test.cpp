@@ -181,20 +181,20 @@ TEST_F(CombatEffectsPlaythrough, AnItemAndAFireballPlayOnTheMapWithRisingNumbers
   h_->RunFrames(1);
   EXPECT_EQ(gDamageNumbers.GetSlot(0).y, y0 - 1);
 
-  // Lisa's fireball on a goblin: its scene, then its quick animation.
-  const int32_t lisa = Find(fx::kCastLisa, 1), goblin = Find(fx::kCastGoblin, 3);
-  ASSERT_GE(lisa, 0);
+  // Ashley's fireball on a goblin: its scene, then its quick animation.
+  const int32_t ashley = Find(fx::kCastAshley, 1), goblin = Find(fx::kCastGoblin, 3);
+  ASSERT_GE(ashley, 0);
   ASSERT_GE(goblin, 0);
-  auto [x, y] = PlaceBeside(lisa, TileX(goblin), TileY(goblin));
+  auto [x, y] = PlaceBeside(ashley, TileX(goblin), TileY(goblin));
   ASSERT_GE(x, 0);
-  clCharData* caster = gScene.GetIcon(lisa)->GetCharData();
+  clCharData* caster = gScene.GetIcon(ashley)->GetCharData();
   caster->SetData(attr::kMP, 50);
   int32_t pos = -1;
   for (int32_t i = 0; i < clCharData::kMaxSkills && pos < 0; ++i)
     if (caster->GetSkill(i) == 0) pos = i;
   ASSERT_GE(pos, 0) << "the mage knows the fireball";
   ActionRequestRecord s;
-  s.actor = lisa;
+  s.actor = ashley;
   s.kind = ActionRequestRecord::kSkill;
   s.skillPos = pos;
   s.skillStartX = x;
@@ -225,11 +225,11 @@ TEST_F(CombatEffectsPlaythrough, AnItemAndAFireballPlayOnTheMapWithRisingNumbers
 }
 
 TEST_F(CombatEffectsPlaythrough, AStripSkillPlaysItsSceneThenTheBankOfItsFacing) {
-  // Ryan's blow along the ground, aimed at a goblin on the tile beside him:
+  // Karl's blow along the ground, aimed at a goblin on the tile beside him:
   // its scene, then the quick animation of that facing at the actor, and
   // every target's first hit applied after its last frame.
-  const int32_t ryan = Find(fx::kCastRyan, 1), goblin = Find(fx::kCastGoblin, 3);
-  ASSERT_GE(ryan, 0);
+  const int32_t karl = Find(fx::kCastKarl, 1), goblin = Find(fx::kCastGoblin, 3);
+  ASSERT_GE(karl, 0);
   ASSERT_GE(goblin, 0);
   struct Facing {
     int32_t code, dx, dy;
@@ -242,7 +242,7 @@ TEST_F(CombatEffectsPlaythrough, AStripSkillPlaysItsSceneThenTheBankOfItsFacing)
                          Facing{3, 0, -1, "Easy017U"}}) {
     const int32_t ax = TileX(goblin) - f.dx, ay = TileY(goblin) - f.dy;
     if (ax < 0 || ay < 0 || ax >= gScene.GetMapColumns() || ay >= gScene.GetMapRows()) continue;
-    if (gScene.GetIconAt(ax, ay) >= 0 && gScene.GetIconAt(ax, ay) != ryan) continue;
+    if (gScene.GetIconAt(ax, ay) >= 0 && gScene.GetIconAt(ax, ay) != karl) continue;
     facing = f.code;
     x = ax;
     y = ay;
@@ -250,15 +250,15 @@ TEST_F(CombatEffectsPlaythrough, AStripSkillPlaysItsSceneThenTheBankOfItsFacing)
     break;
   }
   ASSERT_GE(facing, 0);
-  gScene.GetIcon(ryan)->SetPos(x * 48, y * 48);
-  clCharData* chr = gScene.GetIcon(ryan)->GetCharData();
+  gScene.GetIcon(karl)->SetPos(x * 48, y * 48);
+  clCharData* chr = gScene.GetIcon(karl)->GetCharData();
   chr->SetData(attr::kMP, 20);
   int32_t pos = -1;
   for (int32_t i = 0; i < clCharData::kMaxSkills && pos < 0; ++i)
     if (chr->GetSkill(i) >= 0 && SkillData.GetData(chr->GetSkill(i), skillcmd::kPresentation) == 6) pos = i;
   ASSERT_GE(pos, 0) << "the swordsman knows the strip blow";
   ActionRequestRecord q;
-  q.actor = ryan;
+  q.actor = karl;
   q.kind = ActionRequestRecord::kSkill;
   q.skillPos = pos;
   q.skillStartX = x;

@@ -79,6 +79,11 @@ TEST_F(CommandList, TheTwoLimitsOf120) {
   EXPECT_EQ(ListOf({-1}, macros).size(), 118u);
   EXPECT_TRUE(ListOf({47, 0, -1}, macros).empty());
   EXPECT_EQ(GetLogLine(0), "命令總數超出長度");
+  // Codes fill all 120, then a macro comes: its first value has no room, the list is dropped.
+  std::vector<int32_t> full = Repeat({47, 0}, 60);
+  full.push_back(-1);
+  EXPECT_TRUE(ListOf(full, macros).empty());
+  EXPECT_EQ(GetLogLine(0), "命令總數超出長度");
 }
 
 TEST_F(CommandList, HiddenLayersGiveNothing) {

@@ -174,7 +174,7 @@ class SampleWorld {
     // The opening event and the leader's last words have play-throughs of
     // their own; the fog drifts over the picture, so it is cleared.
     gBattleEntries.checkTurnEvent = nullptr;
-    gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
+    gCity.JoinIcon(fx::kCastKarl, 1, {0, 5, -1});
     gCity.JoinIcon(fx::kCastGray, 1, {18, 6, 11});
     ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
     gFlagMap.SetFlag("雲霧", false);
@@ -308,7 +308,7 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   // on the unit panel.
   h.RunUntil([] { return SampleWorld::Current() == &gScene; }, 300);
   ASSERT_EQ(SampleWorld::Current(), &gScene);
-  EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kBaseId), fx::kCastRyanPaladin);
+  EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kBaseId), fx::kCastKarlPaladin);
   EXPECT_EQ(hero->IsEnd(), 1);
   gScene.SetCursor(hero->GetX(), hero->GetY());
   gScreen.FillRect(0, 0, 0, gScreen.GetWidth(), gScreen.GetHeight());

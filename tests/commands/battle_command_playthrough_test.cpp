@@ -126,7 +126,7 @@ struct SampleMap {
     // The opening event has a play-through of its own; the fog drifts over
     // the picture, so it is cleared for the pixel checks.
     gBattleEntries.checkTurnEvent = nullptr;
-    gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
+    gCity.JoinIcon(fx::kCastKarl, 1, {0, 5, -1});
     ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
     gFlagMap.SetFlag("雲霧", false);
     ASSERT_EQ(gScene.GetIcon(kScout)->GetX(), 8 * 48);

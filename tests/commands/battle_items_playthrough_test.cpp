@@ -286,7 +286,7 @@ void ItemsFixtureWorld::Play() {
 // between them at (2, 9). The test wounds the first protagonist and 格雷.
 class ItemsSampleWorld : public WindowDriver {
  public:
-  static constexpr int32_t kRyan = 0, kLisa = 1, kGray = 2;  // the party slots
+  static constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2;  // the party slots
 
   void Build(bool byMouse) {
     const std::string game = QIR_GAME_DIR;
@@ -297,18 +297,18 @@ class ItemsSampleWorld : public WindowDriver {
     ASSERT_TRUE(h->Start());
     h->MouseMove(320, 240);  // the pointer away from the scrolling edges
     gBattleEntries.checkTurnEvent = nullptr;  // the opening has a play-through of its own
-    gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
+    gCity.JoinIcon(fx::kCastKarl, 1, {0, 5, -1});
     gCity.AddItem(11);
     gCity.AddItem(1);
-    gCity.JoinIcon(fx::kCastLisa, 1, {2, 7, 8});
+    gCity.JoinIcon(fx::kCastAshley, 1, {2, 7, 8});
     gCity.JoinIcon(fx::kCastGray, 1, {18, 6, 11});
     ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
     gFlagMap.SetFlag("雲霧", false);
-    for (const auto& [unit, x, y] : {std::tuple{kRyan, 3, 9}, std::tuple{kLisa, 2, 10}, std::tuple{kGray, 2, 9}}) {
+    for (const auto& [unit, x, y] : {std::tuple{kKarl, 3, 9}, std::tuple{kAshley, 2, 10}, std::tuple{kGray, 2, 9}}) {
       ASSERT_EQ(gScene.GetIcon(unit)->GetX(), x * 48);
       ASSERT_EQ(gScene.GetIcon(unit)->GetY(), y * 48);
     }
-    gScene.GetIcon(kRyan)->GetCharData()->SetData(attr::kHP, 3);
+    gScene.GetIcon(kKarl)->GetCharData()->SetData(attr::kHP, 3);
     gScene.GetIcon(kGray)->GetCharData()->SetData(attr::kHP, 10);
     ScriptRandom(std::vector<int32_t>(4000, 0));
     h->RunFrames(3);
@@ -354,10 +354,10 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
   ItemsSampleWorld f;
   f.Build(GetParam());
   ASSERT_FALSE(HasFatalFailure());
-  constexpr int32_t kRyan = ItemsSampleWorld::kRyan, kLisa = ItemsSampleWorld::kLisa, kGray = ItemsSampleWorld::kGray;
+  constexpr int32_t kKarl = ItemsSampleWorld::kKarl, kAshley = ItemsSampleWorld::kAshley, kGray = ItemsSampleWorld::kGray;
   constexpr int32_t kHerb = 11, kLongSword = 1, kRing = 8;
-  ASSERT_EQ(ItemsSampleWorld::BagOf(kRyan), (std::vector<int32_t>{0, 5, kHerb, kLongSword}));
-  ASSERT_EQ(ItemsSampleWorld::BagOf(kLisa), (std::vector<int32_t>{2, 7, kRing}));
+  ASSERT_EQ(ItemsSampleWorld::BagOf(kKarl), (std::vector<int32_t>{0, 5, kHerb, kLongSword}));
+  ASSERT_EQ(ItemsSampleWorld::BagOf(kAshley), (std::vector<int32_t>{2, 7, kRing}));
 
   // The first protagonist (his word first): the equip screen, the long sword
   // (slot 3, row 2) on in place of the short sword, the attack row redrawn.
@@ -367,11 +367,11 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
   ASSERT_EQ(WindowDriver::Current(), &gBattleEquip);
   EXPECT_TRUE(f.Drawn(&gBattleEquip));
   const std::vector<uint16_t> shortSword = ItemsSampleWorld::AttackDigits();
-  const int32_t attackBefore = ItemsSampleWorld::Attr(kRyan, attr::kAttackPower);
+  const int32_t attackBefore = ItemsSampleWorld::Attr(kKarl, attr::kAttackPower);
   f.TwoColumnRow(35, 2);
-  EXPECT_EQ(ItemsSampleWorld::Attr(kRyan, attr::kWeapon), kLongSword);
+  EXPECT_EQ(ItemsSampleWorld::Attr(kKarl, attr::kWeapon), kLongSword);
   // The long sword adds 25 % where the short sword added 10 %.
-  EXPECT_GT(ItemsSampleWorld::Attr(kRyan, attr::kAttackPower), attackBefore);
+  EXPECT_GT(ItemsSampleWorld::Attr(kKarl, attr::kAttackPower), attackBefore);
   EXPECT_TRUE(f.Drawn(&gBattleEquip));
   EXPECT_NE(ItemsSampleWorld::AttackDigits(), shortSword);
   f.Cancel();
@@ -391,11 +391,11 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
     f.H().Press(clKeyInput::kDown);
     f.H().Press(13);
   }
-  EXPECT_EQ(ItemsSampleWorld::BagOf(kRyan), (std::vector<int32_t>{0, 5, kLongSword}));
+  EXPECT_EQ(ItemsSampleWorld::BagOf(kKarl), (std::vector<int32_t>{0, 5, kLongSword}));
   EXPECT_EQ(ItemsSampleWorld::BagOf(kGray), (std::vector<int32_t>{18, 6, kHerb, kHerb}));
   f.Cancel();
   f.ActionEnds();
-  EXPECT_EQ(ItemsSampleWorld::Unit(kRyan)->IsEnd(), 1);
+  EXPECT_EQ(ItemsSampleWorld::Unit(kKarl)->IsEnd(), 1);
   EXPECT_FALSE(f.Drawn(&gItemTrade));
 
   // The second protagonist: her ring (slot 2, row 1) taken off and thrown away.
@@ -414,8 +414,8 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
     f.H().Press(clKeyInput::kUp);
     f.H().Press(13);
   }
-  EXPECT_EQ(ItemsSampleWorld::BagOf(kLisa), (std::vector<int32_t>{2, 7}));
-  EXPECT_EQ(ItemsSampleWorld::Attr(kLisa, attr::kAccessory), -1);
+  EXPECT_EQ(ItemsSampleWorld::BagOf(kAshley), (std::vector<int32_t>{2, 7}));
+  EXPECT_EQ(ItemsSampleWorld::Attr(kAshley, attr::kAccessory), -1);
   f.Wait([] { return !gItemDrop.IsConfirming(); });
   f.Cancel();
   f.Wait([] { return WindowDriver::Current() == &gItemMenu && gItemMenu.GetOpeningFrame() == 3; });
@@ -434,13 +434,13 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
     f.H().Press(clKeyInput::kDown);
     f.H().Press(13);
   }
-  const int32_t heal = ItemsSampleWorld::Attr(kLisa, attr::kMagicPower);
+  const int32_t heal = ItemsSampleWorld::Attr(kAshley, attr::kMagicPower);
   ASSERT_GT(heal, 0);
   ASSERT_LT(10 + heal, ItemsSampleWorld::Attr(kGray, attr::kMaxHP));
   f.AimAt(2, 9);
   f.ActionEnds();
   EXPECT_EQ(ItemsSampleWorld::Attr(kGray, attr::kHP), 10 + heal);
-  EXPECT_EQ(ItemsSampleWorld::Unit(kLisa)->IsEnd(), 1);
+  EXPECT_EQ(ItemsSampleWorld::Unit(kAshley)->IsEnd(), 1);
   EXPECT_FALSE(f.Drawn(&gSkillMenu));
 
   // 格雷: a herb (slot 2, row 1) on the first protagonist: 40 HP.
@@ -452,7 +452,7 @@ TEST_P(BattleItemsPlaythrough, SampleGame) {
   f.AimAt(3, 9);
   // The last own unit done: the computer's sides take the turn.
   f.Wait([] { return WindowDriver::Current() == &gScene || gScene.GetPhase() != 0; }, 2000);
-  EXPECT_EQ(ItemsSampleWorld::Attr(kRyan, attr::kHP), 3 + 40);
+  EXPECT_EQ(ItemsSampleWorld::Attr(kKarl, attr::kHP), 3 + 40);
   EXPECT_EQ(ItemsSampleWorld::BagOf(kGray), (std::vector<int32_t>{18, 6, kHerb}));
   EXPECT_EQ(ItemsSampleWorld::Unit(kGray)->IsEnd(), 1);
   EXPECT_FALSE(f.Drawn(&gItemUse));

@@ -54,7 +54,7 @@ SoakRun Soak(uint32_t seed, int32_t turns, bool plain) {
   }
   h.MouseMove(320, 240);
   SetChoicePlainWork(plain);
-  gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
+  gCity.JoinIcon(fx::kCastKarl, 1, {0, 5, -1});
   if (!gScene.LoadMap(1, gCity)) {
     run.fault = "map: " + h.Log()[0];
     return run;

@@ -136,7 +136,7 @@ TEST_F(ComputerTurnPlaythrough, SampleMap) {
   auto h = std::make_unique<qt::Harness>(qt::HarnessOptions{.writeData = false}, game);
   ASSERT_TRUE(h->Start());
   h->MouseMove(320, 240);  // the pointer away from the scrolling edges
-  gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
+  gCity.JoinIcon(fx::kCastKarl, 1, {0, 5, -1});
   ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
   gFlagMap.SetFlag("雲霧", false);
   // Every draw comes out 0: each hit lands, normal, at its full damage.

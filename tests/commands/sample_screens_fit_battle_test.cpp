@@ -75,8 +75,8 @@ class Screens {
     ASSERT_TRUE(h->Start());
     h->MouseMove(320, 240);
     gBattleEntries.checkTurnEvent = nullptr;  // no opening dialogue
-    gCity.JoinIcon(fx::kCastRyan, heroLevel, {kSword, kBoots, kRing});
-    gCity.JoinIcon(fx::kCastLisa, 10, {kKey, kHerb, -1});
+    gCity.JoinIcon(fx::kCastKarl, heroLevel, {kSword, kBoots, kRing});
+    gCity.JoinIcon(fx::kCastAshley, 10, {kKey, kHerb, -1});
     ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
     gFlagMap.SetFlag("雲霧", false);
     ScriptRandom(std::vector<int32_t>(4000, 0));

@@ -101,8 +101,8 @@ class SystemMenuPlaythrough : public ::testing::Test {
     h->MouseMove(320, 240);
     // Both protagonists: the first can end his action on a chest while the
     // second keeps the turn open for the menu.
-    gCity.JoinIcon(fx::kCastRyan, 1, {0, 5, -1});
-    gCity.JoinIcon(fx::kCastLisa, 1, {-1, -1, -1});
+    gCity.JoinIcon(fx::kCastKarl, 1, {0, 5, -1});
+    gCity.JoinIcon(fx::kCastAshley, 1, {-1, -1, -1});
     ASSERT_TRUE(gScene.LoadMap(1, gCity)) << h->Log()[0];
     ScriptRandom(std::vector<int32_t>(20000, 0));
     // Map 1's opening event (its dialogue) plays first.

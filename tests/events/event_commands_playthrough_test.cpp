@@ -145,7 +145,7 @@ TEST_F(EventCommandsPlaythrough, TurnFiveReinforcementsAndTheSparedGoblins) {
 
   // The leader falls: his last words, then the choice over his fleeing
   // goblins; the keys keep "放他們走" (spare them).
-  gCity.AddIcon(*party_->FindIcon(fx::kCastRyan));  // the town's party, to see what the map gives back
+  gCity.AddIcon(*party_->FindIcon(fx::kCastKarl));  // the town's party, to see what the map gives back
   // The rating counts frames; the script adds 50 to it.
   const int32_t rating = gScene.GetRating();
   const int32_t frame = gFrameCount;
@@ -174,9 +174,9 @@ TEST_F(EventCommandsPlaythrough, TurnFiveReinforcementsAndTheSparedGoblins) {
   const clIcon* mia = gCity.FindIcon(fx::kCastMia);
   ASSERT_NE(mia, nullptr);
   EXPECT_EQ(mia->GetCharData()->GetData(attr::kCamp), 1);
-  const clIcon* ryan = gCity.FindIcon(fx::kCastRyan);
-  ASSERT_NE(ryan, nullptr);
-  EXPECT_GE(ryan->FindItem(8), 0);  // the ring
+  const clIcon* karl = gCity.FindIcon(fx::kCastKarl);
+  ASSERT_NE(karl, nullptr);
+  EXPECT_GE(karl->FindItem(8), 0);  // the ring
 
   for (const std::string& line : h_->Log()) {
     EXPECT_TRUE(line.empty() || std::find(startLog.begin(), startLog.end(), line) != startLog.end()) << line;

@@ -125,7 +125,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   // The opening dialogue over the map: each speaker with the view on him and
   // his portrait. 格雷's line (3) finds no 格雷 in this party: no portrait, and
   // the cursor stays where the first protagonist's line put it.
-  PassMessage(2, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
+  PassMessage(2, fx::kCastKarl, positions[0].first * 48, positions[0].second * 48);
   PassMessage(3, -1, positions[0].first * 48, positions[0].second * 48);
   PassMessage(8, fx::kCastGoblinChief, positions[leader].first * 48, positions[leader].second * 48);
 
@@ -162,7 +162,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   ASSERT_EQ(move.startY + 1, sy);
   gSceEve.CheckMoveEvent(0, move, &gScene);
   EXPECT_FALSE(gFlagMap.GetFlag("頭目出現"));
-  PassMessage(9, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);  // the mover speaks
+  PassMessage(9, fx::kCastKarl, positions[0].first * 48, positions[0].second * 48);  // the mover speaks
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
   EXPECT_EQ(GetMusicTrack(), 1);
   EXPECT_TRUE(gFlagMap.GetFlag("頭目出現"));
@@ -200,7 +200,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(1), 1);  // or the second, whoever leads
 
   // The leader falls: his last words, then the choice over his fleeing goblins.
-  gCity.AddIcon(*party_->FindIcon(fx::kCastRyan));  // the town's party, to see what the map gives back
+  gCity.AddIcon(*party_->FindIcon(fx::kCastKarl));  // the town's party, to see what the map gives back
   const int32_t money = gScene.GetMoney();
   EXPECT_TRUE(gSceEve.CheckIconEvent(leader, 7, &gScene, -1));
   PassMessage(5, fx::kCastGoblinChief, -1, -1);
@@ -222,7 +222,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   // action then finds no enemy and raises the victory (event 31).
   gScene.GetIcon(leader)->GetCharData()->SetData(attr::kPresent, 0);
   gSceEve.CheckEnemyAll(&gScene);
-  PassMessage(6, fx::kCastRyan, positions[0].first * 48, positions[0].second * 48);
+  PassMessage(6, fx::kCastKarl, positions[0].first * 48, positions[0].second * 48);
   // Mia joins the party, her camp now the own side.
   PassMessage(12, fx::kCastMia, -1, -1);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCity; }));
@@ -233,9 +233,9 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   ASSERT_NE(mia, nullptr);
   EXPECT_EQ(mia->GetCharData()->GetData(attr::kCamp), 1);
   // The ring came back with the first protagonist.
-  const clIcon* ryan = gCity.FindIcon(fx::kCastRyan);
-  ASSERT_NE(ryan, nullptr);
-  EXPECT_GE(ryan->FindItem(8), 0);
+  const clIcon* karl = gCity.FindIcon(fx::kCastKarl);
+  ASSERT_NE(karl, nullptr);
+  EXPECT_GE(karl->FindItem(8), 0);
   EXPECT_LT(gScene.GetMapNumber(), 0);
   EXPECT_FALSE(gSceEve.HasEventFile());
 
@@ -251,10 +251,10 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
 // has run already, so the square's menu comes at once and nobody joins twice.
 TEST_F(EventRunnerPlaythrough, SampleMapOneFollowsTheSecondProtagonist) {
   const std::vector<std::string> startLog = h_->Log();
-  party_ = std::make_unique<Protagonists>(std::vector<int32_t>{fx::kCastLisa, fx::kCastGray});
+  party_ = std::make_unique<Protagonists>(std::vector<int32_t>{fx::kCastAshley, fx::kCastGray});
   gFlagMap.SetFlag("艾希莉主角", true);
   gFlagMap.SetFlag("艾希莉序章", true);
-  gCity.AddIcon(*party_->FindIcon(fx::kCastLisa));  // the harbour's party
+  gCity.AddIcon(*party_->FindIcon(fx::kCastAshley));  // the harbour's party
   gCity.AddIcon(*party_->FindIcon(fx::kCastGray));
   ASSERT_TRUE(gScene.LoadMap(1, *party_)) << h_->Log()[0];
   const auto positions = fx::SampleMap01Positions();
@@ -266,7 +266,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneFollowsTheSecondProtagonist) {
   gMessage.GetText(14, text, sizeof text);
   EXPECT_STREQ(gScene.GetLoseText(), text);
   EXPECT_STREQ(text, "艾希莉陣亡");
-  PassMessage(15, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(15, fx::kCastAshley, positions[1].first * 48, positions[1].second * 48);
   PassMessage(3, fx::kCastGray, positions[2].first * 48, positions[2].second * 48);
   PassMessage(8, fx::kCastGoblinChief, positions[leader].first * 48, positions[leader].second * 48);
   ASSERT_TRUE(RunUntil([] { return gGoalView.IsOpen(); }));
@@ -279,13 +279,13 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneFollowsTheSecondProtagonist) {
     if (c->GetData(attr::kCamp) == 3) c->SetData(attr::kPresent, 0);
   }
   gSceEve.CheckEnemyAll(&gScene);
-  PassMessage(16, fx::kCastLisa, positions[1].first * 48, positions[1].second * 48);
+  PassMessage(16, fx::kCastAshley, positions[1].first * 48, positions[1].second * 48);
   PassMessage(12, fx::kCastMia, -1, -1);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gCityOption; }));
   EXPECT_EQ(gCity.GetTownNumber(), 20);
   EXPECT_EQ(*gScene.GetVerPtr(17), 1);  // one battle won
   ASSERT_EQ(gCity.GetIconCount(), 3);
-  EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId), fx::kCastLisa);
+  EXPECT_EQ(gCity.GetIcon(0)->GetCharData()->GetData(attr::kPersonId), fx::kCastAshley);
   EXPECT_EQ(gCity.GetIcon(1)->GetCharData()->GetData(attr::kPersonId), fx::kCastGray);
   EXPECT_EQ(gCity.GetIcon(2)->GetCharData()->GetData(attr::kPersonId), fx::kCastMia);
   EXPECT_GE(gCity.GetIcon(0)->FindItem(8), 0);  // the ring

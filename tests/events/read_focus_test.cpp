@@ -1,5 +1,6 @@
 // Loading a map's events and tables, pointing the cursor at a position, and
 // the event sprites' accessors.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -74,21 +75,26 @@ TEST_F(ReadEve, FocusTileModes) {
   ASSERT_TRUE(gCursor.Load(gScene.GetViewXPtr(), gScene.GetViewYPtr()));
   // Half of the 736 x 576 work image less one tile, in whole 48-pixel tiles: 288 and 240.
   struct Case {
-    int32_t x, y, mode, viewX, viewY;
+    int32_t x, y, mode, cursorX, cursorY, viewX, viewY;
   };
   const std::vector<Case> cases = {
-      {960, 720, 0, 96, 48},               // the cursor only, even off the view
-      {336, 240, 1, 96, 48},               // and the scene's cursor, inside the view
-      {960, 720, 2, 960 - 288, 720 - 240},  // and the view around it
+      {960, 720, 0, 960, 720, 96, 48},                    // the cursor only, even off the view
+      {336, 240, 1, 336, 240, 96, 48},                    // and the scene's cursor, inside the view
+      {960, 720, 2, 960, 720, 960 - 288, 720 - 240},      // and the view around it
+      // Places at the ends of the range (units of a hostile battle save): the
+      // view's corner saturates instead of overflowing, and the scene keeps the
+      // cursor and the view on the 1920 x 1440 map.
+      {INT32_MIN + 96, INT32_MIN, 2, 0, 0, 0, 0},
+      {INT32_MAX, INT32_MAX - 100, 2, 39 * 48, 29 * 48, 1920 - 624, 1440 - 480},
   };
   for (const Case& c : cases) {
     gScene.SetViewPos(96, 48);
     gCursor.MoveTo(0, 0);
     clSceEve::FocusTile(c.x, c.y, c.mode);
-    EXPECT_EQ(gCursor.GetX(), c.x) << c.mode;
-    EXPECT_EQ(gCursor.GetY(), c.y) << c.mode;
-    EXPECT_EQ(gScene.GetViewX(), c.viewX) << c.mode;
-    EXPECT_EQ(gScene.GetViewY(), c.viewY) << c.mode;
+    EXPECT_EQ(gCursor.GetX(), c.cursorX) << c.x;
+    EXPECT_EQ(gCursor.GetY(), c.cursorY) << c.x;
+    EXPECT_EQ(gScene.GetViewX(), c.viewX) << c.x;
+    EXPECT_EQ(gScene.GetViewY(), c.viewY) << c.x;
   }
 }
 

@@ -17,7 +17,7 @@ using fx::Bytes;
 
 // Person ids (base record numbers); names follow the same order.
 enum Person {
-  kRyan, kLisa, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kRyanPaladin, kLisaSage, kShaman, kGoblinChief,
+  kKarl, kAshley, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kKarlPaladin, kAshleySage, kShaman, kGoblinChief,
   kPersonCount
 };
 // A person keeps the name the messages call him by through a class change
@@ -238,28 +238,28 @@ fx::BaseSpec Person(const std::string& name, uint8_t cls, uint8_t type, std::arr
 Bytes BaseData() {
   std::vector<fx::BaseSpec> b(kPersonCount);
   // The two protagonists.
-  b[kRyan] = Person(kNames[kRyan], kSwordsman, 0, {14, 4, 10, 10}, 5, 45, 8);
-  b[kRyan].flag = 1;
-  b[kRyan].equipKind = {kSwords, kLightArmour, kHeavyArmour, kRings, -1, -1, -1, -1};
-  b[kRyan].growth = {{{5, 4}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 1}}};
-  b[kRyan].learnLevel = {3, 8, 1, 0, 0, 0, 0, 0, 0, 0};
-  b[kRyan].skill = {2, 5, 8, -1, -1, -1, -1, -1, -1, -1};
-  b[kRyan].expBase = 100;
-  b[kRyan].expPerLevel = 100;
+  b[kKarl] = Person(kNames[kKarl], kSwordsman, 0, {14, 4, 10, 10}, 5, 45, 8);
+  b[kKarl].flag = 1;
+  b[kKarl].equipKind = {kSwords, kLightArmour, kHeavyArmour, kRings, -1, -1, -1, -1};
+  b[kKarl].growth = {{{5, 4}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 1}}};
+  b[kKarl].learnLevel = {3, 8, 1, 0, 0, 0, 0, 0, 0, 0};
+  b[kKarl].skill = {2, 5, 8, -1, -1, -1, -1, -1, -1, -1};
+  b[kKarl].expBase = 100;
+  b[kKarl].expPerLevel = 100;
   // At level 5 the protagonists may take their new class or stay as they are.
-  b[kRyan].ccLevel = 5;
-  b[kRyan].ccList = {kRyanPaladin, kRyan, -1, -1};
-  b[kLisa] = Person(kNames[kLisa], kMage, 0, {5, 15, 9, 6}, 4, 32, 30);
-  b[kLisa].flag = 1;
-  b[kLisa].property = {4, -1, -1, -1};
-  b[kLisa].equipKind = {kStaves, kRobes, kRings, -1, -1, -1, -1, -1};
-  b[kLisa].growth = {{{3, 2}, {3, 2}, {0, 1}, {2, 2}, {1, 1}, {1, 0}}};
-  b[kLisa].learnLevel = {1, 1, 5, 10, 0, 0, 0, 0, 0, 0};
-  b[kLisa].skill = {0, 1, 3, 4, -1, -1, -1, -1, -1, -1};
-  b[kLisa].expBase = 100;
-  b[kLisa].expPerLevel = 100;
-  b[kLisa].ccLevel = 5;
-  b[kLisa].ccList = {kLisaSage, kLisa, -1, -1};
+  b[kKarl].ccLevel = 5;
+  b[kKarl].ccList = {kKarlPaladin, kKarl, -1, -1};
+  b[kAshley] = Person(kNames[kAshley], kMage, 0, {5, 15, 9, 6}, 4, 32, 30);
+  b[kAshley].flag = 1;
+  b[kAshley].property = {4, -1, -1, -1};
+  b[kAshley].equipKind = {kStaves, kRobes, kRings, -1, -1, -1, -1, -1};
+  b[kAshley].growth = {{{3, 2}, {3, 2}, {0, 1}, {2, 2}, {1, 1}, {1, 0}}};
+  b[kAshley].learnLevel = {1, 1, 5, 10, 0, 0, 0, 0, 0, 0};
+  b[kAshley].skill = {0, 1, 3, 4, -1, -1, -1, -1, -1, -1};
+  b[kAshley].expBase = 100;
+  b[kAshley].expPerLevel = 100;
+  b[kAshley].ccLevel = 5;
+  b[kAshley].ccList = {kAshleySage, kAshley, -1, -1};
   // Companions.
   b[kGray] = Person(kNames[kGray], kKnight, 0, {13, 2, 6, 14}, 4, 55, 0);
   b[kGray].property = {2, -1, -1, -1};
@@ -304,19 +304,19 @@ Bytes BaseData() {
   b[kDarkKnight].skill = {2, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   b[kDarkKnight].shadow = 2;
   // Class changes of the protagonists.
-  b[kRyanPaladin] = b[kRyan];
-  b[kRyanPaladin].cls = kPaladin;
-  b[kRyanPaladin].property = {10, -1, -1, -1};
-  b[kRyanPaladin].growth = {{{7, 4}, {2, 1}, {3, 2}, {1, 1}, {2, 2}, {3, 1}}};
-  b[kRyanPaladin].learnLevel = {3, 8, 1, 20, 0, 0, 0, 0, 0, 0};
-  b[kRyanPaladin].skill = {2, 5, 8, 1, -1, -1, -1, -1, -1, -1};
-  b[kRyanPaladin].ccLevel = 0;
-  b[kRyanPaladin].ccList = {-1, -1, -1, -1};
-  b[kLisaSage] = b[kLisa];
-  b[kLisaSage].cls = kSage;
-  b[kLisaSage].growth = {{{4, 2}, {4, 3}, {0, 1}, {3, 2}, {1, 2}, {1, 1}}};
-  b[kLisaSage].ccLevel = 0;
-  b[kLisaSage].ccList = {-1, -1, -1, -1};
+  b[kKarlPaladin] = b[kKarl];
+  b[kKarlPaladin].cls = kPaladin;
+  b[kKarlPaladin].property = {10, -1, -1, -1};
+  b[kKarlPaladin].growth = {{{7, 4}, {2, 1}, {3, 2}, {1, 1}, {2, 2}, {3, 1}}};
+  b[kKarlPaladin].learnLevel = {3, 8, 1, 20, 0, 0, 0, 0, 0, 0};
+  b[kKarlPaladin].skill = {2, 5, 8, 1, -1, -1, -1, -1, -1, -1};
+  b[kKarlPaladin].ccLevel = 0;
+  b[kKarlPaladin].ccList = {-1, -1, -1, -1};
+  b[kAshleySage] = b[kAshley];
+  b[kAshleySage].cls = kSage;
+  b[kAshleySage].growth = {{{4, 2}, {4, 3}, {0, 1}, {3, 2}, {1, 2}, {1, 1}}};
+  b[kAshleySage].ccLevel = 0;
+  b[kAshleySage].ccList = {-1, -1, -1, -1};
 
   std::vector<Bytes> recs;
   for (auto& s : b) recs.push_back(fx::BaseRecord(s));
