@@ -32,7 +32,7 @@ namespace wg {
 namespace {
 
 // The sample's cast (base records) and items.
-constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kKarlPaladin = 7, kLeaderBase = 10;
+constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kKarlPaladin = 5, kLeaderBase = 10;
 constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kBow = 3, kLeather = 5, kChainMail = 6, kRobe = 7,
                   kRing = 8, kHerb = 11, kHalberd = 18;
 // Each member's keepsake, in bag slot 0.

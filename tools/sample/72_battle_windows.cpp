@@ -135,14 +135,18 @@ void AddMenuFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   const int rowTop = 91 + 30 * r;
   if (label >= 0) {
     Canvas c(96, 26);
-    w.Write(c, 0, 0, kRowLabels[r], kInk);
+    w.Write(c, 0, 0, kRowLabels[r], sample::PlainInk());
     AddOne(b, c, 74 - viewX, rowTop + 2 - viewY);
   } else {
+    // The menus' one highlight: the label (view x 74-170) white over its
+    // gold one, between the pointers, which close in over the four steps
+    // (inside the panel's border, view x 62-179).
     const int k = frame - kHighlight[r];
-    // Round the label (view x 74-170), over the row's mouse band (x 71-169).
-    Canvas c(104, 30);
-    c.Border(0, 0, 104, 30, Rgb(14 + 5 * k, 12 + 5 * k, 4 + 2 * k), 2);
-    AddOne(b, c, 71 - viewX, rowTop - (viewY - 1));
+    Canvas c(120, 30);
+    w.Write(c, 12, 2, kRowLabels[r], sample::SelectedInk());
+    sample::RowPointer(c, 1 + k, 9, false);
+    sample::RowPointer(c, 111 - k, 9, true);
+    AddOne(b, c, 62 - viewX, rowTop - (viewY - 1));
   }
 }
 
