@@ -446,6 +446,15 @@ class WholeGameDriver : public ::testing::Test {
   void PlainMove(int32_t u, int32_t leaderBase) {
     const clIcon* me = gScene.GetIcon(u);
     const clCharData* c = me->GetCharData();
+    if (waiting_.count(c->GetData(attr::kPersonId)) != 0) {
+      MenuAfterWalk(u, TileX(me), TileY(me));
+      if (HasFatalFailure()) return;
+      const int32_t phase = gScene.GetPhase();
+      MenuEntry(clCommandMenu::kWait);
+      ASSERT_TRUE(ClickUntil(
+          [phase] { return OwnTurnIdle() || gScene.GetPhase() != phase || gScene.GetMapNumber() != 1; }, 400));
+      return;
+    }
     if (c->GetData(attr::kHP) * 3 < c->GetData(attr::kMaxHP) && SlotOf(me, kHerbItem) >= 1) {
       EatHerb(u);
       return;
@@ -530,6 +539,9 @@ class WholeGameDriver : public ::testing::Test {
     return turns + 1;
   }
   static constexpr int32_t kHerbItem = 11;
+  // Persons (base records) the plain player leaves waiting where they stand
+  // (an archer's bow does not reach the enemy beside her).
+  std::set<int32_t> waiting_;
   int32_t herbsEaten_ = 0;
   int32_t chestMoney_ = 0;
   std::vector<int32_t> chestItems_;

@@ -728,6 +728,8 @@ TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
   ASSERT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray, kMia}));
   EXPECT_EQ(Shown(kMiaJoins), 1);
   const Snapshot won = TakeSnapshot();
+  const char* const call = "米亞：哥布林朝你們去了，我從側面牽制牠們！";  // the ally's call
+  const int32_t calls = Shown(call);
 
   // Again: 米亞 stands on the map once, as one of the party.
   felled_.clear(), felledSide_.clear(), loot_.clear(), lootItems_.clear();
@@ -771,9 +773,9 @@ TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
     Key(27);
     ASSERT_TRUE(RunUntil([] { return OwnTurnIdle(); }, 100));
   }
-  EXPECT_EQ(Shown("米亞：哥布林朝你們去了，我從側面牽制牠們！"), 0) << "the ally's call";
-
-  // Won again: one 米亞 in the party, no second welcome.
+  // Won again (米亞 waits where she stands): one 米亞 in the party, no
+  // second welcome, no ally's call.
+  waiting_.insert(kMia);
   PlainBattle(kLeaderBase, 10);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
@@ -782,6 +784,7 @@ TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
   EXPECT_EQ(gCity.GetTownNumber(), 7);
   EXPECT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray, kMia}));
   EXPECT_EQ(Shown(kMiaJoins), 1);
+  EXPECT_EQ(Shown(call), calls);
   EXPECT_EQ(gScene.GetVer(17), 2) << "battles won";
   EXPECT_EQ(TakeSnapshot().flags, won.flags);
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
