@@ -49,7 +49,16 @@ void Recorded(clImage* dst, std::string what, Draw draw) {
   gOut->push_back(std::move(d));
 }
 
-std::string View(int x, int y) { return "(" + std::to_string(x - 48) + ", " + std::to_string(y - 48) + ")"; }
+// Strings here are appended piece by piece: g++ 12 at -O3 takes
+// `"literal" + std::string` for an overlapping copy (a false -Wrestrict).
+std::string View(int x, int y) {
+  std::string s = "(";
+  s += std::to_string(x - 48);
+  s += ", ";
+  s += std::to_string(y - 48);
+  s += ")";
+  return s;
+}
 
 bool In(const std::vector<uint16_t>& set, uint16_t c) { return std::find(set.begin(), set.end(), c) != set.end(); }
 
@@ -242,7 +251,10 @@ std::vector<std::string> Faults(const Shot& s, const Colours& colours) {
     if (!d.ink.Empty()) texts.push_back(&d);
   const std::vector<Box> labels = Labels(s, colours.labels);
   for (const Drawn* d : texts) {
-    const std::string name = "\"" + Readable(d->what) + "\" at " + d->ink.Str();
+    std::string name = "\"";
+    name += Readable(d->what);
+    name += "\" at ";
+    name += d->ink.Str();
     if (d->ink.x0 < 48 || d->ink.y0 < 48 || d->ink.x1 >= 688 || d->ink.y1 >= 528) {
       out.push_back(name + " leaves the view");
       continue;

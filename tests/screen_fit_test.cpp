@@ -69,8 +69,11 @@ TEST(ScreenFitCheck, NamesEveryTextThatLeavesItsPlace) {
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
     screen_fit::Shot s = FitPanelShot();
-    for (size_t i = 0; i < c.texts.size(); ++i)
-      AddFitText(s, "t" + std::to_string(i), c.texts[i][0], c.texts[i][1], c.texts[i][2], c.texts[i][3]);
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      std::string text = "t";  // appended: `"t" + std::to_string(i)` draws a false -Wrestrict from g++ 12 at -O3
+      text += std::to_string(i);
+      AddFitText(s, text, c.texts[i][0], c.texts[i][1], c.texts[i][2], c.texts[i][3]);
+    }
     if (!c.label.empty())
       for (int y = c.label[1]; y <= c.label[3]; ++y)
         for (int x = c.label[0]; x <= c.label[2]; ++x)
