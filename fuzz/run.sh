@@ -13,9 +13,9 @@
 # fails it in <build folder>/finds/. New inputs an open-ended run finds go to a
 # scratch folder, removed after each target (and on any exit); inputs slower
 # than SLOW seconds are kept in <build folder>/finds/ as slow-unit-* and named
-# at the end. The inputs kept in fuzz/corpus/ take under 5 s each sanitized on
-# an idle core; an input fails a run as a hang only after TIMEOUT seconds,
-# which leaves room for a loaded two-core machine.
+# at the end. An input kept in fuzz/corpus/ is to take under SLOW seconds
+# sanitized on an idle core; one fails a run as a hang only after TIMEOUT
+# seconds, which leaves room for a loaded two-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MUTATIONS=3000
