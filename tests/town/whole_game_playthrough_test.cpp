@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "combat/combat.h"
 #include "engine/random.h"
@@ -789,6 +790,157 @@ TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
   EXPECT_EQ(TakeSnapshot().flags, won.flags);
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
   RecordProperty("frames", frames_);
+}
+
+// One press acts once, however short: a press and its release queued
+// together before one frame runs (a fast tap, a key repeat, a macro pad),
+// by a key or by the left button. At 艾希莉's greeting the tap closes the
+// message and the square's menu opens untouched; on map 1 Enter on her
+// opens her move selection and a click on an empty tile opens the system
+// menu, each without going on into them, and a tapped arrow moves the map
+// cursor one tile; at the travelling merchant the tap that closes "成交！…"
+// leaves the square's menu as it was, the trade done once.
+TEST_F(WholeGamePlaythrough, ATapInOneFrameActsOnce) {
+  const auto tapKey = [this](int32_t vk) {
+    h_->Window().Push(plat::Event{plat::EventType::KeyDown, vk});
+    h_->Window().Push(plat::Event{plat::EventType::KeyUp, vk});
+    Run();
+  };
+  const auto tapClick = [this](int32_t x, int32_t y) {
+    h_->MouseMove(x, y);
+    h_->Window().Push(plat::Event{plat::EventType::LButtonDown, 0, x, y, plat::kMkLButton});
+    h_->Window().Push(plat::Event{plat::EventType::LButtonUp, 0, x, y, 0});
+    Run();
+  };
+  // The greeting closed by a tap: the menu opens on its first row ("出發")
+  // and stays, nothing chosen; no map loads.
+  const auto greetingClosedBy = [this](const std::function<void()>& tap) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    TitleAndNewGame(kSecond);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.IsPausing(); }, 1500));
+    ASSERT_EQ(gMessage.GetShownToken(0), "歡迎來到港口，艾希莉。");
+    tap();
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 10));
+    seen_.clear();
+    Run(50);
+    EXPECT_EQ(seen_, (std::set<const clProcess*>{&gCityOption}));
+    EXPECT_EQ(gCityOption.GetCursor(), 0);
+    EXPECT_EQ(gScene.GetMapNumber(), 0);
+    EXPECT_EQ(gCity.GetTownNumber(), 20);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  };
+  {
+    SCOPED_TRACE("greeting, a click");
+    greetingClosedBy([&] { tapClick(300, 200); });
+    ASSERT_FALSE(HasFatalFailure());
+    Close();
+  }
+  SCOPED_TRACE("greeting, Enter");
+  greetingClosedBy([&] { tapKey(13); });
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Map 1, her first own phase.
+  ChooseRow("出發");
+  ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+  ASSERT_EQ(gScene.GetMapNumber(), 1);
+  const int32_t ashley = UnitOf(kAshley, 1);
+  ASSERT_GE(ashley, 0);
+  const clIcon* her = gScene.GetIcon(ashley);
+  const int32_t hx = TileX(her), hy = TileY(her);
+  ShowTiles(hx - 2, hy - 2, hx + 2, hy + 2);
+  Point(hx, hy);
+  {
+    SCOPED_TRACE("Enter on her");
+    tapKey(13);
+    // Her word before she acts: the tap that raised it does not close it.
+    ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.IsPausing(); }, 100));
+    const std::string word = gMessage.GetShownToken(0);
+    Run(20);
+    EXPECT_EQ(Current(), &gMessage);
+    EXPECT_EQ(gMessage.GetShownToken(0), word);
+    tapKey(13);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gMoveSelect; }, 100));
+    Run(20);
+    EXPECT_EQ(Current(), &gMoveSelect);
+    EXPECT_EQ(gMoveSelect.GetState(), 0) << "choosing where to go, not walking";
+    EXPECT_EQ(TileX(her), hx);
+    EXPECT_EQ(TileY(her), hy);
+    tapKey(27);
+    ASSERT_TRUE(RunUntil([] { return OwnTurnIdle(); }, 100));
+    EXPECT_EQ(her->IsEnd(), 0);
+    EXPECT_EQ(TileX(her), hx);
+  }
+  {
+    SCOPED_TRACE("an arrow");
+    Point(hx, hy);
+    h_->MouseMove(320, 240);
+    ASSERT_TRUE(RunUntil([] { return OwnTurnIdle(); }, 100));
+    const int32_t cx = gCursor.GetX(), cy = gCursor.GetY();
+    tapKey(clKeyInput::kRight);
+    Run(30);
+    EXPECT_EQ(gCursor.GetX(), cx + 48);
+    EXPECT_EQ(gCursor.GetY(), cy);
+  }
+  {
+    SCOPED_TRACE("a click on an empty tile");
+    int32_t tx = -1, ty = -1;
+    for (int32_t k = 0; k < 25 && tx < 0; ++k) {
+      const int32_t x = hx + k % 5 - 2, y = hy + k / 5 - 2;
+      if (gScene.GetIconAt(x * 48, y * 48) < 0 && gScene.GetChestAt(x, y) == nullptr) tx = x, ty = y;
+    }
+    ASSERT_GE(tx, 0);
+    Point(tx, ty);
+    tapClick(ViewX(tx), ViewY(ty));
+    ASSERT_TRUE(RunUntil([] { return Current() == &gSystemMenu && gSystemMenu.IsOpen(); }, 50));
+    Run(20);
+    EXPECT_EQ(Current(), &gSystemMenu);
+    EXPECT_FALSE(gSystemMenu.IsAsking());
+    EXPECT_EQ(gSystemMenu.GetRow(), 0);
+    EXPECT_EQ(gScene.GetPhase() % 3, 0);
+  }
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  Close();
+
+  // The merchant, after 卡爾's first victory.
+  SCOPED_TRACE("the merchant");
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  TitleAndNewGame(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  Opening(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  FightMap1ToVictory(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000));
+  ASSERT_EQ(gCity.GetTownNumber(), 7);
+  constexpr int32_t kAmulet = 10, kGateKey = 19;
+  const auto count = [](int32_t item) {
+    int32_t n = 0;
+    for (const Member& m : TownParty()) n += static_cast<int32_t>(std::count(m.items.begin(), m.items.end(), item));
+    return n;
+  };
+  ASSERT_EQ(count(kAmulet), 1) << "the leader's amulet";
+  ASSERT_EQ(count(kGateKey), 0);
+  ChooseRow("找旅行商人");
+  const int32_t merchantRow = gCityOption.GetCursor();
+  ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.GetState() == 2; }, 200));
+  ASSERT_EQ(gMessage.GetSelect(), 0);
+  tapKey(13);  // 換吧
+  ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.IsPausing(); }, 200));
+  ASSERT_EQ(gMessage.GetShownToken(0), "旅行商人：成交！這把鑰匙能打開");
+  EXPECT_EQ(count(kAmulet), 0);
+  EXPECT_EQ(count(kGateKey), 1);
+  tapKey(13);
+  ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 10));
+  seen_.clear();
+  Run(50);
+  EXPECT_EQ(seen_, (std::set<const clProcess*>{&gCityOption})) << "the merchant asked again";
+  EXPECT_EQ(gCityOption.GetCursor(), merchantRow);
+  EXPECT_EQ(count(kAmulet), 0);
+  EXPECT_EQ(count(kGateKey), 1);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
 }  // namespace
