@@ -17,89 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/archive_builder.h"
-
-#ifndef QIR_GAME_DIR
-#define QIR_GAME_DIR ""
-#endif
+#include "town/sample_files.h"
 
 namespace {
 
-using BagBytes = std::vector<uint8_t>;
-
-int32_t BagLe(const BagBytes& b, size_t at, int width) {
-  if (at + static_cast<size_t>(width) > b.size()) return -99999;
-  uint32_t v = 0;
-  for (int k = width - 1; k >= 0; --k) v = (v << 8) | b[at + static_cast<size_t>(k)];
-  if (width == 2) return static_cast<int16_t>(v);
-  if (width == 1) return static_cast<int8_t>(v);
-  return static_cast<int32_t>(v);
-}
-
-// The members of a folder archive "<folder>.dat" of the game: entry count at
-// 12, 39-byte entries from 49 (size at 2, name at 10, offset at 35); names
-// upper-cased.
-std::map<std::string, BagBytes> BagFolder(const std::string& folder) {
-  std::map<std::string, BagBytes> out;
-  const fx::Bytes file = fx::ReadFile(std::string(QIR_GAME_DIR) + "/" + folder + ".dat");
-  const BagBytes data(file.begin(), file.end());
-  const int32_t count = BagLe(data, 12, 4);
-  for (int32_t k = 0; k < count && k < 100000; ++k) {
-    const size_t e = 49 + 39 * static_cast<size_t>(k);
-    if (e + 39 > data.size()) break;
-    const uint32_t size = static_cast<uint32_t>(BagLe(data, e + 2, 4));
-    const uint32_t offset = static_cast<uint32_t>(BagLe(data, e + 35, 4));
-    std::string name(reinterpret_cast<const char*>(&data[e + 10]), 25);
-    name.resize(std::strlen(name.c_str()));
-    if (offset > data.size() || size > data.size() - offset) continue;
-    out[fx::Upper(name)] = BagBytes(data.begin() + offset, data.begin() + offset + size);
-  }
-  return out;
-}
-
-// A sectioned container: i32 section count at 0, 16-byte section records
-// from 8 (u32 data offset, i32 record count).
-struct BagSection {
-  size_t offset = 0;
-  int32_t count = 0;
-};
-std::vector<BagSection> BagSections(const BagBytes& file) {
-  std::vector<BagSection> out;
-  const int32_t n = BagLe(file, 0, 4);
-  for (int32_t s = 0; s < n && s < 1000; ++s) {
-    const size_t rec = 8 + 16 * static_cast<size_t>(s);
-    if (rec + 16 > file.size()) break;
-    out.push_back({static_cast<uint32_t>(BagLe(file, rec, 4)), BagLe(file, rec + 4, 4)});
-  }
-  return out;
-}
-// The records of a fixed section, `size` bytes each.
-std::vector<BagBytes> BagFixed(const BagBytes& file, size_t section, size_t size) {
-  std::vector<BagBytes> out;
-  const std::vector<BagSection> sections = BagSections(file);
-  if (section >= sections.size()) return out;
-  for (int32_t j = 0; j < sections[section].count; ++j) {
-    const size_t at = sections[section].offset + size * static_cast<size_t>(j);
-    if (at + size > file.size()) break;
-    out.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size));
-  }
-  return out;
-}
-// Every line of every section of a variable container (town scripts, event
-// files): each section's data opens with one u32 per record, the record's
-// offset in the file; a line runs to the end of the file (its operands are
-// read at their offsets).
-std::vector<BagBytes> BagLines(const BagBytes& file) {
-  std::vector<BagBytes> out;
-  for (const BagSection& s : BagSections(file)) {
-    for (int32_t j = 0; j < s.count; ++j) {
-      const int32_t at = BagLe(file, s.offset + 4 * static_cast<size_t>(j), 4);
-      if (at < 0 || static_cast<size_t>(at) >= file.size()) continue;
-      out.emplace_back(file.begin() + at, file.end());
-    }
-  }
-  return out;
-}
+using BagBytes = sample_files::Bytes;
+using sample_files::Le;
+using sample_files::Fixed;
+using sample_files::Folder;
+using sample_files::Lines;
 
 // Item table records (176 bytes): price u16 at 17, equipment kind at 20, use
 // target kind at 52.
@@ -118,10 +44,10 @@ class SampleBags : public ::testing::Test {
 
 TEST_F(SampleBags, EveryItemAPlayerGetsIsListed) {
   std::vector<BagItem> items;
-  for (const BagBytes& r : BagFixed(BagFolder("Data")["ITEM.DAT"], 0, 176)) {
+  for (const BagBytes& r : Fixed(Folder("Data")["ITEM.DAT"], 0, 176)) {
     BagItem it;
     it.name.assign(reinterpret_cast<const char*>(r.data()), strnlen(reinterpret_cast<const char*>(r.data()), 17));
-    it.price = BagLe(r, 17, 2) & 0xFFFF;
+    it.price = Le(r, 17, 2) & 0xFFFF;
     it.equipKind = r[20];
     it.useTarget = r[52];
     items.push_back(it);
@@ -139,58 +65,58 @@ TEST_F(SampleBags, EveryItemAPlayerGetsIsListed) {
   std::set<int32_t> sold;
   int32_t joins = 0, unitJoins = 0;
 
-  for (const auto& [name, data] : BagFolder("City")) {
+  for (const auto& [name, data] : Folder("City")) {
     if (name.rfind("CITY", 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".DAT") continue;
-    for (const BagBytes& line : BagLines(data)) {
-      const int32_t op = BagLe(line, 0, 4);
+    for (const BagBytes& line : Lines(data)) {
+      const int32_t op = Le(line, 0, 4);
       if (op == 23) {  // join: base at 4, level at 6, items at 7, 9, 11
         ++joins;
-        const int32_t base = BagLe(line, 4, 2);
+        const int32_t base = Le(line, 4, 2);
         std::vector<int32_t> got;
         for (size_t at : {7u, 9u, 11u})
-          if (BagLe(line, at, 2) >= 0) got.push_back(BagLe(line, at, 2));
+          if (Le(line, at, 2) >= 0) got.push_back(Le(line, at, 2));
         const std::string where = name + " join of base " + std::to_string(base);
         slotZero.push_back({got.empty() ? -1 : got[0], where});
         if (!got.empty()) keepsakeOwners[got[0]].insert(base);
         for (size_t k = 1; k < got.size(); ++k) gotten.push_back({got[k], where});
       } else if (op == 21) {  // give
-        gotten.push_back({BagLe(line, 4, 2), name + " give"});
+        gotten.push_back({Le(line, 4, 2), name + " give"});
       } else if (op == 9) {  // buy: 32 goods at 4
         for (size_t k = 0; k < 32; ++k) {
-          const int32_t g = BagLe(line, 4 + 2 * k, 2);
+          const int32_t g = Le(line, 4 + 2 * k, 2);
           if (g < 0 || g >= static_cast<int32_t>(items.size())) continue;
           gotten.push_back({g, name + " shop"});
           sold.insert(g);
         }
       } else if (op == 35) {  // take
-        taken.push_back({BagLe(line, 4, 2), name + " take"});
+        taken.push_back({Le(line, 4, 2), name + " take"});
       }
     }
   }
 
-  std::map<std::string, BagBytes> scene = BagFolder("Scene");
+  std::map<std::string, BagBytes> scene = Folder("Scene");
   for (const auto& [name, data] : scene) {
     if (name.rfind("MAP", 0) != 0 || name.size() != 9 || name.substr(5) != ".DAT") continue;
     const std::string number = name.substr(3, 2);
     // Units (57 bytes: base at 0, equipped items at 6, carried items at 28,
     // drop at 48), party slots (8 bytes) and chests (25 bytes: kind at 1,
     // item at 6).
-    const std::vector<BagBytes> units = BagFixed(data, 1, 57);
-    const size_t slots = BagFixed(data, 2, 8).size();
+    const std::vector<BagBytes> units = Fixed(data, 1, 57);
+    const size_t slots = Fixed(data, 2, 8).size();
     for (size_t j = 0; j < units.size(); ++j) {
-      const int32_t drop = BagLe(units[j], 48, 2);
+      const int32_t drop = Le(units[j], 48, 2);
       if (drop >= 0) gotten.push_back({drop, name + " drop of unit " + std::to_string(slots + j)});
     }
-    for (const BagBytes& chest : BagFixed(data, 3, 25))
-      if (chest[1] == 2) gotten.push_back({BagLe(chest, 6, 2), name + " chest"});
+    for (const BagBytes& chest : Fixed(data, 3, 25))
+      if (chest[1] == 2) gotten.push_back({Le(chest, 6, 2), name + " chest"});
     // The events of the map: units joining the party, items given, dropped
     // and taken away.
     const auto eve = scene.find("EVE" + number + ".DAT");
     if (eve == scene.end()) continue;
-    for (const BagBytes& line : BagLines(eve->second)) {
-      if (BagLe(line, 0, 4) != 10 || line.size() < 35) continue;
+    for (const BagBytes& line : Lines(eve->second)) {
+      if (Le(line, 0, 4) != 10 || line.size() < 35) continue;
       const int sub = line[4];
-      const int32_t first = BagLe(line, 5, 2), last = BagLe(line, 7, 2), item = BagLe(line, 33, 2);
+      const int32_t first = Le(line, 5, 2), last = Le(line, 7, 2), item = Le(line, 33, 2);
       const std::string where = "EVE" + number + " unit " + std::to_string(first);
       if (sub == 1 && item >= 0) gotten.push_back({item, where + " drop"});
       if (sub == 3 || sub == 4) gotten.push_back({item, where + (sub == 3 ? " give" : " equip")});
@@ -209,14 +135,14 @@ TEST_F(SampleBags, EveryItemAPlayerGetsIsListed) {
         std::vector<int32_t> bag;
         for (int kind = 1; kind <= 3; ++kind) {
           for (size_t at : {6u, 8u, 10u}) {
-            const int32_t e = BagLe(units[j], at, 2);
+            const int32_t e = Le(units[j], at, 2);
             if (e >= 0 && e < static_cast<int32_t>(items.size()) && items[static_cast<size_t>(e)].equipKind == kind)
               bag.push_back(e);
           }
         }
         for (size_t k = 0; k < 8; ++k)
-          if (BagLe(units[j], 28 + 2 * k, 2) >= 0) bag.push_back(BagLe(units[j], 28 + 2 * k, 2));
-        const int32_t base = BagLe(units[j], 0, 2);
+          if (Le(units[j], 28 + 2 * k, 2) >= 0) bag.push_back(Le(units[j], 28 + 2 * k, 2));
+        const int32_t base = Le(units[j], 0, 2);
         const std::string unit = name + " unit " + std::to_string(u) + " of base " + std::to_string(base);
         slotZero.push_back({bag.empty() ? -1 : bag[0], unit});
         if (!bag.empty()) keepsakeOwners[bag[0]].insert(base);

@@ -21,45 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/archive_builder.h"
-
-#ifndef QIR_GAME_DIR
-#define QIR_GAME_DIR ""
-#endif
+#include "town/sample_files.h"
 
 namespace {
 
-using FinBytes = std::vector<uint8_t>;
-
-int32_t FinLe(const FinBytes& b, size_t at, int width) {
-  if (at + static_cast<size_t>(width) > b.size()) return -99999;
-  uint32_t v = 0;
-  for (int k = width - 1; k >= 0; --k) v = (v << 8) | b[at + static_cast<size_t>(k)];
-  if (width == 2) return static_cast<int16_t>(v);
-  if (width == 1) return static_cast<int8_t>(v);
-  return static_cast<int32_t>(v);
-}
-
-// The members of the game's folder archive "<folder>.dat": entry count at
-// 12, 39-byte entries from 49 (size at 2, name at 10, offset at 35); names
-// upper-cased.
-std::map<std::string, FinBytes> FinFolder(const std::string& folder) {
-  std::map<std::string, FinBytes> out;
-  const fx::Bytes file = fx::ReadFile(std::string(QIR_GAME_DIR) + "/" + folder + ".dat");
-  const FinBytes data(file.begin(), file.end());
-  const int32_t count = FinLe(data, 12, 4);
-  for (int32_t k = 0; k < count && k < 100000; ++k) {
-    const size_t e = 49 + 39 * static_cast<size_t>(k);
-    if (e + 39 > data.size()) break;
-    const uint32_t size = static_cast<uint32_t>(FinLe(data, e + 2, 4));
-    const uint32_t offset = static_cast<uint32_t>(FinLe(data, e + 35, 4));
-    std::string name(reinterpret_cast<const char*>(&data[e + 10]), 25);
-    name.resize(std::strlen(name.c_str()));
-    if (offset > data.size() || size > data.size() - offset) continue;
-    out[fx::Upper(name)] = FinBytes(data.begin() + offset, data.begin() + offset + size);
-  }
-  return out;
-}
+using FinBytes = sample_files::Bytes;
+using sample_files::Fixed;
+using sample_files::Folder;
+using sample_files::Le;
+using sample_files::Lines;
 
 // Whitespace-separated tokens of a text file.
 std::vector<std::string> FinTokens(const FinBytes& text) {
@@ -74,51 +44,6 @@ std::vector<std::string> FinTokens(const FinBytes& text) {
     }
   }
   if (!token.empty()) out.push_back(token);
-  return out;
-}
-
-// A sectioned container: i32 section count at 0, 16-byte section records
-// from 8 (u32 data offset, i32 record count).
-struct FinSection {
-  size_t offset = 0;
-  int32_t count = 0;
-};
-std::vector<FinSection> FinSections(const FinBytes& file) {
-  std::vector<FinSection> out;
-  const int32_t n = FinLe(file, 0, 4);
-  for (int32_t s = 0; s < n && s < 1000; ++s) {
-    const size_t rec = 8 + 16 * static_cast<size_t>(s);
-    if (rec + 16 > file.size()) break;
-    out.push_back({static_cast<uint32_t>(FinLe(file, rec, 4)), FinLe(file, rec + 4, 4)});
-  }
-  return out;
-}
-// The number of records of a fixed section.
-size_t FinCount(const FinBytes& file, size_t section) {
-  const std::vector<FinSection> sections = FinSections(file);
-  return section < sections.size() && sections[section].count > 0 ? static_cast<size_t>(sections[section].count) : 0;
-}
-// Record j of a fixed section of `size`-byte records (empty when outside).
-FinBytes FinRecord(const FinBytes& file, size_t section, size_t size, size_t j) {
-  const std::vector<FinSection> sections = FinSections(file);
-  if (section >= sections.size() || j >= static_cast<size_t>(std::max(sections[section].count, 0))) return {};
-  const size_t at = sections[section].offset + size * j;
-  if (at + size > file.size()) return {};
-  return FinBytes(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size));
-}
-// Every line of a variable container (town scripts, event files): each
-// section's data opens with one u32 per record, the record's offset in the
-// file; a line runs to the end of the file (its operands are read at their
-// offsets).
-std::vector<FinBytes> FinLines(const FinBytes& file) {
-  std::vector<FinBytes> out;
-  for (const FinSection& s : FinSections(file)) {
-    for (int32_t j = 0; j < s.count; ++j) {
-      const int32_t at = FinLe(file, s.offset + 4 * static_cast<size_t>(j), 4);
-      if (at < 0 || static_cast<size_t>(at) >= file.size()) continue;
-      out.emplace_back(file.begin() + at, file.end());
-    }
-  }
   return out;
 }
 
@@ -191,7 +116,7 @@ std::vector<int> EndingLines(bool gender, bool emperor, bool town33) {
 
 TEST(SampleEnding, NamesOnlyThePartysPeople) {
   ASSERT_TRUE(std::filesystem::exists(std::string(QIR_GAME_DIR) + "/City.dat")) << "the sample game is built with the tools";
-  std::map<std::string, FinBytes> data = FinFolder("Data");
+  std::map<std::string, FinBytes> data = Folder("Data");
   const std::vector<std::string> persons = FinTokens(data["NAME.TXT"]);
   const std::vector<std::string> lines = FinTokens(data["FIN.TXT"]);
   ASSERT_GE(lines.size(), 63u) << "the timeline reads lines 0-62";
@@ -207,29 +132,30 @@ TEST(SampleEnding, NamesOnlyThePartysPeople) {
   // numbered after its 8-byte party slots of section 2).
   std::set<std::string> party;
   std::map<int, std::string> protagonist;  // town -> name
-  for (const auto& [name, file] : FinFolder("City")) {
+  for (const auto& [name, file] : Folder("City")) {
     if (name.size() != 10 || name.rfind("CITY", 0) != 0 || name.substr(6) != ".DAT") continue;
     const int town = std::stoi(name.substr(4, 2));
-    for (const FinBytes& line : FinLines(file)) {
-      if (FinLe(line, 0, 4) != 23) continue;
-      const std::string who = personName(FinLe(line, 4, 2));
+    for (const FinBytes& line : Lines(file)) {
+      if (Le(line, 0, 4) != 23) continue;
+      const std::string who = personName(Le(line, 4, 2));
       party.insert(who);
       if (protagonist.count(town) == 0) protagonist[town] = who;
     }
   }
-  std::map<std::string, FinBytes> scene = FinFolder("Scene");
+  std::map<std::string, FinBytes> scene = Folder("Scene");
   for (const auto& [name, eve] : scene) {
     if (name.size() != 9 || name.rfind("EVE", 0) != 0 || name.substr(5) != ".DAT") continue;
     const FinBytes& map = scene["MAP" + name.substr(3)];
-    const size_t slots = FinCount(map, 2), units = FinCount(map, 1);
-    for (const FinBytes& line : FinLines(eve)) {
-      if (FinLe(line, 0, 4) != 10 || line.size() < 9 || line[4] != 14) continue;
-      const int32_t first = FinLe(line, 5, 2), last = FinLe(line, 7, 2);
-      const int32_t to = last == -1 ? first : last < -1 ? static_cast<int32_t>(slots + units) - 1 : last;
+    const std::vector<FinBytes> units = Fixed(map, 1, 57);
+    const size_t slots = Fixed(map, 2, 8).size();
+    for (const FinBytes& line : Lines(eve)) {
+      if (Le(line, 0, 4) != 10 || line.size() < 9 || line[4] != 14) continue;
+      const int32_t first = Le(line, 5, 2), last = Le(line, 7, 2);
+      const int32_t to = last == -1 ? first : last < -1 ? static_cast<int32_t>(slots + units.size()) - 1 : last;
       for (int32_t u = std::max(first, static_cast<int32_t>(slots)); u <= to; ++u) {
-        const FinBytes unit = FinRecord(map, 1, 57, static_cast<size_t>(u) - slots);
-        ASSERT_FALSE(unit.empty()) << name << " unit " << u;
-        party.insert(personName(FinLe(unit, 0, 2)));
+        ASSERT_LT(static_cast<size_t>(u) - slots, units.size()) << name << " unit " << u;
+        const FinBytes& unit = units[static_cast<size_t>(u) - slots];
+        party.insert(personName(Le(unit, 0, 2)));
       }
     }
   }

@@ -550,18 +550,22 @@ class WholeGameDriver : public ::testing::Test {
     h_->MouseMove(ViewX(tx), ViewY(ty));
     RunUntil([] { return !gScene.IsGliding(); }, 100);
   }
-  // The own phase ended from the system menu: a click on an empty tile,
-  // Enter on its first row and Enter on the preselected yes.
-  void EndTurn() {
-    ASSERT_TRUE(OwnTurnIdle());
-    bool clicked = false;
-    for (int32_t k = 0; k < 9 && !clicked; ++k) {
+  // A click on the first empty tile of the 3 x 3 round the view's centre
+  // (which opens the system menu in the own phase).
+  void ClickEmptyTileNearCentre() {
+    for (int32_t k = 0; k < 9; ++k) {
       const int32_t tx = (gScene.GetViewX() + 320) / 48 + k % 3 - 1, ty = (gScene.GetViewY() + 240) / 48 + k / 3 - 1;
       if (gScene.GetIconAt(tx * 48, ty * 48) >= 0) continue;
       Point(tx, ty);
       Click(ViewX(tx), ViewY(ty));
-      clicked = true;
+      return;
     }
+  }
+  // The own phase ended from the system menu: a click on an empty tile,
+  // Enter on its first row and Enter on the preselected yes.
+  void EndTurn() {
+    ASSERT_TRUE(OwnTurnIdle());
+    ClickEmptyTileNearCentre();
     ASSERT_TRUE(RunUntil([] { return Current() == &gSystemMenu && gSystemMenu.IsOpen(); }, 50));
     ASSERT_EQ(gSystemMenu.GetRow(), 0);
     Key(13);

@@ -219,6 +219,19 @@ class WholeGamePlaythrough : public WholeGameDriver {
     ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
   }
 
+  // A new game of the first protagonist through its opening and its first
+  // victory, back in the village's square.
+  void FirstVictoryInTheVillage() {
+    TitleAndNewGame(kFirst);
+    ASSERT_FALSE(HasFatalFailure());
+    Opening(kFirst);
+    ASSERT_FALSE(HasFatalFailure());
+    FightMap1ToVictory(kFirst);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000));
+    ASSERT_EQ(gCity.GetTownNumber(), 7);
+  }
+
   // Won: the leader's words, the choice over his goblins (its first row,
   // they go), 米亞 joins, the ring; the home town's square without the
   // opening.
@@ -718,14 +731,8 @@ TEST_F(WholeGamePlaythrough, MerchantTradeReturnsToTheSquare) {
 TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
   Open();
   ASSERT_FALSE(HasFatalFailure());
-  TitleAndNewGame(kFirst);
+  FirstVictoryInTheVillage();
   ASSERT_FALSE(HasFatalFailure());
-  Opening(kFirst);
-  ASSERT_FALSE(HasFatalFailure());
-  FightMap1ToVictory(kFirst);
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000));
-  ASSERT_EQ(gCity.GetTownNumber(), 7);
   ASSERT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray, kMia}));
   EXPECT_EQ(Shown(kMiaJoins), 1);
   const Snapshot won = TakeSnapshot();
@@ -751,14 +758,7 @@ TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
   // The counts window (the system menu's panel, opened on an empty tile):
   // 我軍 003, 友軍 000.
   {
-    bool clicked = false;
-    for (int32_t k = 0; k < 9 && !clicked; ++k) {
-      const int32_t tx = (gScene.GetViewX() + 320) / 48 + k % 3 - 1, ty = (gScene.GetViewY() + 240) / 48 + k / 3 - 1;
-      if (gScene.GetIconAt(tx * 48, ty * 48) >= 0) continue;
-      Point(tx, ty);
-      Click(ViewX(tx), ViewY(ty));
-      clicked = true;
-    }
+    ClickEmptyTileNearCentre();
     ASSERT_TRUE(RunUntil([] { return Current() == &gSystemMenu && gSystemMenu.GetOpeningFrame() == 3; }, 50));
     Run();
     const screen_fit::Shot shot = screen_fit::TakeShot();
@@ -907,14 +907,8 @@ TEST_F(WholeGamePlaythrough, ATapInOneFrameActsOnce) {
   SCOPED_TRACE("the merchant");
   Open();
   ASSERT_FALSE(HasFatalFailure());
-  TitleAndNewGame(kFirst);
+  FirstVictoryInTheVillage();
   ASSERT_FALSE(HasFatalFailure());
-  Opening(kFirst);
-  ASSERT_FALSE(HasFatalFailure());
-  FightMap1ToVictory(kFirst);
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000));
-  ASSERT_EQ(gCity.GetTownNumber(), 7);
   constexpr int32_t kAmulet = 10, kGateKey = 19;
   const auto count = [](int32_t item) {
     int32_t n = 0;
