@@ -49,7 +49,16 @@ void Recorded(clImage* dst, std::string what, Draw draw) {
   gOut->push_back(std::move(d));
 }
 
-std::string View(int x, int y) { return "(" + std::to_string(x - 48) + ", " + std::to_string(y - 48) + ")"; }
+// Strings here are appended piece by piece: g++ 12 at -O3 takes
+// `"literal" + std::string` for an overlapping copy (a false -Wrestrict).
+std::string View(int x, int y) {
+  std::string s = "(";
+  s += std::to_string(x - 48);
+  s += ", ";
+  s += std::to_string(y - 48);
+  s += ")";
+  return s;
+}
 
 bool In(const std::vector<uint16_t>& set, uint16_t c) { return std::find(set.begin(), set.end(), c) != set.end(); }
 
@@ -112,6 +121,66 @@ bool Enclosed(const Shot& s, const std::vector<uint16_t>& borders, const Box& b)
   const int mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
   return BorderOnRay(s, borders, mx, b.y0, 0, -1) && BorderOnRay(s, borders, mx, b.y1, 0, 1) &&
          BorderOnRay(s, borders, b.x0, my, -1, 0) && BorderOnRay(s, borders, b.x1, my, 1, 0);
+}
+
+// The border lines that cross an edge of the view: a run of border pixels
+// across the edge (the last row or column inside and the first outside both
+// border pixels) at least 16 long, the margin of the work image counted. A
+// panel whose frame runs off the view shows no border on that side.
+void LinesLeavingTheView(const Shot& s, const std::vector<uint16_t>& borders, std::vector<std::string>& out) {
+  auto isBorder = [&](int px, int py) {
+    return px >= 0 && py >= 0 && px < s.w && py < s.h && In(borders, s.Bare(px, py));
+  };
+  // Run length through (x, y) along (dx, dy), both ways.
+  auto run = [&](int x, int y, int dx, int dy, int& from, int& to) {
+    int a = 0, b = 0;
+    while (isBorder(x - (a + 1) * dx, y - (a + 1) * dy)) ++a;
+    while (isBorder(x + (b + 1) * dx, y + (b + 1) * dy)) ++b;
+    from = (dx != 0 ? x : y) - a;
+    to = (dx != 0 ? x : y) + b;
+    return a + b + 1;
+  };
+  struct Edge {
+    const char* name;
+    bool across;  // the edge is a row (lines cross it downward)
+    int inside, outside;
+  };
+  const Edge edges[4] = {{"top", true, 48, 47}, {"bottom", true, 527, 528}, {"left", false, 48, 47}, {"right", false, 687, 688}};
+  for (const Edge& e : edges) {
+    const int n = e.across ? 640 : 480;
+    int first = -1, last = -1, from = 0, to = 0;
+    auto flush = [&] {
+      if (first < 0) return;
+      std::ostringstream os;
+      os << "a border line leaves the view across its " << e.name << " edge at view " << (e.across ? "x " : "y ")
+         << first - 48;
+      if (last != first) os << "-" << last - 48;
+      os << " (" << (e.across ? "y " : "x ") << from - 48 << " to " << to - 48 << ")";
+      out.push_back(os.str());
+      first = -1;
+    };
+    for (int i = 0; i < n; ++i) {
+      const int c = 48 + i;
+      const int ix = e.across ? c : e.inside, iy = e.across ? e.inside : c;
+      const int ox = e.across ? c : e.outside, oy = e.across ? e.outside : c;
+      int f = 0, t = 0;
+      const bool crosses = isBorder(ix, iy) && isBorder(ox, oy) &&
+                           run(ix, iy, e.across ? 0 : 1, e.across ? 1 : 0, f, t) >= 16;
+      if (crosses && first >= 0 && c == last + 1) {
+        last = c;
+        from = std::min(from, f);
+        to = std::max(to, t);
+      } else if (crosses) {
+        flush();
+        first = last = c;
+        from = f;
+        to = t;
+      } else {
+        flush();
+      }
+    }
+    flush();
+  }
 }
 
 }  // namespace
@@ -182,7 +251,10 @@ std::vector<std::string> Faults(const Shot& s, const Colours& colours) {
     if (!d.ink.Empty()) texts.push_back(&d);
   const std::vector<Box> labels = Labels(s, colours.labels);
   for (const Drawn* d : texts) {
-    const std::string name = "\"" + Readable(d->what) + "\" at " + d->ink.Str();
+    std::string name = "\"";
+    name += Readable(d->what);
+    name += "\" at ";
+    name += d->ink.Str();
     if (d->ink.x0 < 48 || d->ink.y0 < 48 || d->ink.x1 >= 688 || d->ink.y1 >= 528) {
       out.push_back(name + " leaves the view");
       continue;
@@ -204,6 +276,7 @@ std::vector<std::string> Faults(const Shot& s, const Colours& colours) {
       out.push_back("the painted label at " + l.Str() + " crosses " + LineThrough(s, colours.borders, fx, fy));
     if (!Enclosed(s, colours.borders, l)) out.push_back("the painted label at " + l.Str() + " lies outside any panel");
   }
+  LinesLeavingTheView(s, colours.borders, out);
   return out;
 }
 

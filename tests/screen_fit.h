@@ -12,7 +12,9 @@
 // painted label, or is not enclosed by border lines (straight runs of at
 // least 16 border pixels) on all four sides (it lies outside any panel). A
 // painted label fails when its box holds a border pixel or lies outside any
-// panel.
+// panel. A panel fails when a border line of it (a run of at least 16
+// border pixels) crosses an edge of the view: the panel runs off the view
+// and shows no border there.
 // All places in messages are view pixels (the work image less one 48-pixel
 // tile).
 #pragma once

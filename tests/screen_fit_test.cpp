@@ -69,8 +69,11 @@ TEST(ScreenFitCheck, NamesEveryTextThatLeavesItsPlace) {
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
     screen_fit::Shot s = FitPanelShot();
-    for (size_t i = 0; i < c.texts.size(); ++i)
-      AddFitText(s, "t" + std::to_string(i), c.texts[i][0], c.texts[i][1], c.texts[i][2], c.texts[i][3]);
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      std::string text = "t";  // appended: `"t" + std::to_string(i)` draws a false -Wrestrict from g++ 12 at -O3
+      text += std::to_string(i);
+      AddFitText(s, text, c.texts[i][0], c.texts[i][1], c.texts[i][2], c.texts[i][3]);
+    }
     if (!c.label.empty())
       for (int y = c.label[1]; y <= c.label[3]; ++y)
         for (int x = c.label[0]; x <= c.label[2]; ++x)
@@ -97,6 +100,54 @@ TEST(ScreenFitCheck, ShortGoldPiecesMakeNoPanel) {
     const std::vector<std::string> outside = {"\"t0\" at (400, 300)-(440, 320) lies outside any panel"};
     EXPECT_EQ(screen_fit::Faults(s, kFitColours), run == 15 ? outside : std::vector<std::string>{});
   }
+}
+
+// A panel whose frame runs off the view: its side lines cross the view's
+// edge into the work image's margin (or are cut there), one fault per
+// edge crossed, named by the columns or rows where the lines cross.
+TEST(ScreenFitCheck, NamesEveryPanelThatLeavesTheView) {
+  struct OffCase {
+    const char* name;
+    int x0, y0, x1, y1;  // the second panel's border, view pixels (inclusive)
+    std::vector<std::string> faults;
+  };
+  const std::vector<OffCase> cases = {
+      {"inside, on the view's last row and column", 400, 300, 639, 479, {}},
+      {"off the bottom", 400, 300, 500, 520,
+       {"a border line leaves the view across its bottom edge at view x 400 (y 300 to 520)",
+        "a border line leaves the view across its bottom edge at view x 500 (y 300 to 520)"}},
+      {"off the top and the right, cut by the work image", 560, -60, 700, 100,
+       {"a border line leaves the view across its top edge at view x 560 (y -48 to 100)",
+        "a border line leaves the view across its right edge at view y 100 (x 560 to 687)"}},
+      {"off the left", -10, 200, 300, 210, {"a border line leaves the view across its left edge at view y 200 (x -10 to 300)",
+                                                           "a border line leaves the view across its left edge at view y 210 (x -10 to 300)"}},
+  };
+  for (const OffCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_fit::Shot s = FitPanelShot();
+    auto put = [&](int vx, int vy) {
+      if (vx + 48 >= 0 && vy + 48 >= 0 && vx + 48 < s.w && vy + 48 < s.h)
+        s.bare[static_cast<size_t>(vy + 48) * s.w + vx + 48] = kFitGold;
+    };
+    for (int x = c.x0; x <= c.x1; ++x) {
+      put(x, c.y0);
+      put(x, c.y1);
+    }
+    for (int y = c.y0; y <= c.y1; ++y) {
+      put(c.x0, y);
+      put(c.x1, y);
+    }
+    s.full = s.bare;
+    EXPECT_EQ(screen_fit::Faults(s, kFitColours), c.faults);
+  }
+  // Gold flecks of 15 pixels across an edge are no panel's line; a thick
+  // line is named once with its width.
+  screen_fit::Shot s = FitPanelShot();
+  for (int k = 0; k < 15; ++k) s.bare[static_cast<size_t>(520 + k) * s.w + 300] = kFitGold;
+  for (int x = 200; x < 203; ++x)
+    for (int y = 500; y < 560; ++y) s.bare[static_cast<size_t>(y) * s.w + x] = kFitGold;
+  EXPECT_EQ(screen_fit::Faults(s, kFitColours),
+            std::vector<std::string>{"a border line leaves the view across its bottom edge at view x 152-154 (y 452 to 511)"});
 }
 
 TEST(ScreenFitCheck, PanelAroundIsTheInsideOfTheNearestLines) {

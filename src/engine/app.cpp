@@ -141,6 +141,7 @@ void WndProc(const plat::Event& e) {
       const int32_t key = gKeyInput.Repeat();
       if (key != 255) gEngine.OnKeyDown(key);
       gEngine.Frame();
+      gKeyInput.EndFrame();
       gFrameTimer.framePending = 0;
       break;
     }

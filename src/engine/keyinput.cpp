@@ -13,13 +13,36 @@ void clKeyInput::KeyDown(int32_t key) {
     directionCounter_ = -1;
     heldKey_ = key;
   }
-  if (InRange(key)) keyDown_[static_cast<size_t>(key)] = 1;
+  if (InRange(key)) {
+    const size_t k = static_cast<size_t>(key);
+    keyDown_[k] = 1;
+    pressedThisFrame_[k] = 1;
+    releaseAfterFrame_[k] = 0;
+  }
   Push(heldKey_);
 }
 
 void clKeyInput::KeyUp(int32_t key) {
-  if (InRange(key)) keyDown_[static_cast<size_t>(key)] = 0;
+  if (InRange(key)) {
+    const size_t k = static_cast<size_t>(key);
+    // A tap that no frame has seen yet: the flag stays up for that frame.
+    if (pressedThisFrame_[k] != 0 && keyDown_[k] != 0) {
+      releaseAfterFrame_[k] = 1;
+    } else {
+      keyDown_[k] = 0;
+    }
+  }
   heldKey_ = 0;
+}
+
+void clKeyInput::EndFrame() { KeysSeen(); }
+
+void clKeyInput::KeysSeen() {
+  for (size_t k = 0; k < keyDown_.size(); ++k) {
+    if (releaseAfterFrame_[k] != 0) keyDown_[k] = 0;
+  }
+  releaseAfterFrame_.fill(0);
+  pressedThisFrame_.fill(0);
 }
 
 int32_t clKeyInput::Repeat() {
@@ -61,19 +84,23 @@ int32_t clKeyInput::GetDirection() {
   const bool left = held(kLeft) || held(kPad4);
   const bool right = held(kRight) || held(kPad6);
   const int32_t modifier = (held(kShift) || held(kControl)) ? 20 : 0;
-  if ((up && left) || held(kPad7)) return 5 + modifier;
-  if ((up && right) || held(kPad9)) return 8 + modifier;
-  if ((down && right) || held(kPad3)) return 7 + modifier;
-  if ((down && left) || held(kPad1)) return 6 + modifier;
-  if (up) return 1 + modifier;
-  if (down) return 3 + modifier;
-  if (left) return 2 + modifier;
-  if (right) return 4 + modifier;
-  return 0;
+  int32_t direction = 0;
+  if ((up && left) || held(kPad7)) direction = 5;
+  else if ((up && right) || held(kPad9)) direction = 8;
+  else if ((down && right) || held(kPad3)) direction = 7;
+  else if ((down && left) || held(kPad1)) direction = 6;
+  else if (up) direction = 1;
+  else if (down) direction = 3;
+  else if (left) direction = 2;
+  else if (right) direction = 4;
+  // The poll has seen the taps: their releases need wait no longer.
+  KeysSeen();
+  return direction == 0 ? 0 : direction + modifier;
 }
 
 void clKeyInput::Clear() {
   keyDown_.fill(0);
+  releaseAfterFrame_.fill(0);
   head_ = 0;
   tail_ = 0;
   directionCounter_ = 0;

@@ -20,7 +20,12 @@ class clKeyInput {
   // A key press (also the system's own typematic repeats).
   void KeyDown(int32_t key);
   // A key release: its flag clears and the held key becomes 0, whichever key it was.
+  // A key released before a frame has ended or a direction poll has read the
+  // flags since its press (a tap inside one frame) keeps its flag until then,
+  // so the tap is seen once, as a short hold.
   void KeyUp(int32_t key);
+  // After every frame: the releases held back for it take effect.
+  void EndFrame();
   // Once before every frame: repeats the held key into the ring from the sixth
   // frame on; returns the key at the ring head (left in the ring) or 255.
   int32_t Repeat();
@@ -55,8 +60,13 @@ class clKeyInput {
   static bool InRange(int32_t key) { return key >= 0 && key < 256; }
   bool RingFull() const { return tail_ == (head_ + kRingSize - 1) % kRingSize; }
   void Push(int32_t key);
+  // Every key held now has been seen: held-back releases take effect.
+  void KeysSeen();
 
   std::array<uint8_t, 256> keyDown_{};
+  // Pressed since the last frame ended; released before that frame ended.
+  std::array<uint8_t, 256> pressedThisFrame_{};
+  std::array<uint8_t, 256> releaseAfterFrame_{};
   std::array<int32_t, kRingSize> ring_{};
   int32_t head_ = 0;
   int32_t tail_ = 0;

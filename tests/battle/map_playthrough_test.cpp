@@ -303,9 +303,13 @@ TEST_F(BattleScenePlaythrough, SampleMapOneAsAScreen) {
     EXPECT_EQ(gCursor.GetX(), tx);
     EXPECT_EQ(gCursor.GetY(), ty);
     h_->RunFrames(10);
-    h_->KeyDown(clKeyInput::kUp);
-    for (int i = 0; i < 100 && gCursor.GetY() != ty; ++i) h_->RunFrames(1);
-    h_->KeyUp(clKeyInput::kUp);
+    // Back onto the line by a held Up when the cursor left it (a press
+    // released before a frame would still step once).
+    if (gCursor.GetY() != ty) {
+      h_->KeyDown(clKeyInput::kUp);
+      for (int i = 0; i < 100 && gCursor.GetY() != ty; ++i) h_->RunFrames(1);
+      h_->KeyUp(clKeyInput::kUp);
+    }
     h_->RunFrames(10);
     ASSERT_EQ(gCursor.GetY(), ty);
     EXPECT_NE(Portrait(), skeletonFace);

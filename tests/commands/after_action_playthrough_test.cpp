@@ -304,8 +304,8 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   EXPECT_EQ(gClassChange.GetSelected(), 0);
   h.Press(13);
 
-  // Back on the map: the hero is the paladin, done; his portrait and name
-  // on the unit panel.
+  // Back on the map: the hero is the paladin, done; his own portrait and
+  // his name on the unit panel.
   h.RunUntil([] { return SampleWorld::Current() == &gScene; }, 300);
   ASSERT_EQ(SampleWorld::Current(), &gScene);
   EXPECT_EQ(SampleWorld::Hero()->GetData(attr::kBaseId), fx::kCastKarlPaladin);
@@ -313,7 +313,7 @@ TEST_F(AfterActionPlaythrough, SampleGame) {
   gScene.SetCursor(hero->GetX(), hero->GetY());
   gScreen.FillRect(0, 0, 0, gScreen.GetWidth(), gScreen.GetHeight());
   h.RunFrames(2);
-  EXPECT_NE(SampleWorld::PortraitPixel(), squirePortrait);
+  EXPECT_EQ(SampleWorld::PortraitPixel(), squirePortrait);  // a class change keeps the person's face
   ASSERT_NE(hero->GetSpriteData(), nullptr);
   EXPECT_NE(*hero->GetSpriteData(), squireBank);  // the paladin's unit bank
   bool named = false;

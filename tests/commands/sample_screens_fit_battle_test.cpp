@@ -125,7 +125,15 @@ std::vector<const Drawn*> Numbers(const screen_fit::Shot& shot) {
     if (IsNumber(d) && !d.ink.Empty()) out.push_back(&d);
   return out;
 }
-std::string Name(const Drawn& d) { return "\"" + screen_fit::Readable(d.what) + "\" at " + d.ink.Str(); }
+// Appended piece by piece: g++ 12 at -O3 takes `"\"" + std::string` for an
+// overlapping copy (a false -Wrestrict).
+std::string Name(const Drawn& d) {
+  std::string s = "\"";
+  s += screen_fit::Readable(d.what);
+  s += "\" at ";
+  s += d.ink.Str();
+  return s;
+}
 std::string Names(const std::vector<const Drawn*>& ds) {
   std::string s;
   for (const Drawn* d : ds) s += Name(*d) + "\n";

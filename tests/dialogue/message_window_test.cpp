@@ -416,7 +416,7 @@ TEST_F(MessageWindowTest, ContinuePastThreeLinesScrolls) {
 // ---- The sample game's texts
 
 TEST_F(MessageWindowTest, SampleTextsRevealWholeInsideTheWindow) {
-  const std::string names = "雷恩 莉莎 格雷 米亞 哥布林 骷髏兵 暗黑騎士 雷恩 莉莎";
+  const std::string names = "卡爾 艾希莉 格雷 米亞 哥布林 骷髏兵 暗黑騎士 卡爾 艾希莉 哥布林巫師 哥布林首領";
   gNameData.LoadNames(ByteSpan(reinterpret_cast<const uint8_t*>(names.data()), names.size()));
   *gScene.GetVerPtr(17) = 12;
   *gScene.GetVerPtr(20) = 30;

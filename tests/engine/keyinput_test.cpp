@@ -327,4 +327,67 @@ TEST_F(KeyInputTest, ResetRestoresProgramStart) {
   EXPECT_EQ(in.GetDirectionDelay(), 1);
 }
 
+// A press is seen once however short it is. Each case is a run of events on
+// Right: 'D' pressed, 'U' released, 'F' one frame (the auto-repeat, the
+// battle map's direction poll, the frame's end); no screen reads the ring.
+// Written out by hand, with a direction delay of 2:
+// - pressed and released inside one frame: that frame's poll steers once,
+//   the ring holds the one press, nothing repeats;
+// - pressed in one frame, released in the next: the same;
+// - held for eight frames: the poll steers at once, waits two polls, then
+//   steers every frame; the ring gets the key again at the sixth frame
+//   after the first and every frame after (frames 7 and 8); released, the
+//   next poll is 0;
+// - two taps inside one frame: both presses are in the ring; the poll sees
+//   the key held once;
+// - a tap with no frame after it: the flag stays up for the frame to come;
+//   a release after a frame has seen the key clears it at once.
+struct TapCase {
+  const char* events;
+  std::vector<int> polls;  // the direction each frame's poll reports
+  int queued;              // keys in the ring at the end
+  bool heldAtEnd;          // Right's flag at the end
+};
+
+TEST_F(KeyInputTest, APressIsSeenOnceHoweverShort) {
+  const TapCase cases[] = {
+      {"DUFFFFFFFF", {4, 0, 0, 0, 0, 0, 0, 0}, 1, false},
+      {"DFUFF", {4, 0, 0}, 1, false},
+      {"DFFFFFFFFUF", {4, 0, 0, 4, 4, 4, 4, 4, 0}, 3, false},
+      {"DUDUFF", {4, 0}, 2, false},
+      {"DU", {}, 1, true},
+      {"DFU", {4}, 1, false},
+      {"DFUDUF", {4, 4}, 2, false},
+  };
+  for (const TapCase& c : cases) {
+    in.Reset();
+    in.SetDirectionDelay(2);
+    std::vector<int> polls;
+    for (const char* e = c.events; *e != 0; ++e) {
+      if (*e == 'D') in.KeyDown(kRight);
+      if (*e == 'U') in.KeyUp(kRight);
+      if (*e == 'F') {
+        in.Repeat();
+        polls.push_back(in.GetDirection());
+        in.EndFrame();
+      }
+    }
+    EXPECT_EQ(polls, c.polls) << c.events;
+    EXPECT_EQ(in.GetQueuedCount(), c.queued) << c.events;
+    EXPECT_EQ(in.IsKeyHeld(kRight), c.heldAtEnd) << c.events;
+  }
+}
+
+// A frame without a poll (a town screen) still ends a tap: the flag drops
+// with the frame's end and a later poll sees nothing.
+TEST_F(KeyInputTest, ATapEndsWithItsFrameWithoutAPoll) {
+  in.SetDirectionDelay(2);
+  in.KeyDown(kRight);
+  in.KeyUp(kRight);
+  EXPECT_TRUE(in.IsKeyHeld(kRight));
+  in.EndFrame();
+  EXPECT_FALSE(in.IsKeyHeld(kRight));
+  EXPECT_EQ(in.GetDirection(), 0);
+}
+
 }  // namespace

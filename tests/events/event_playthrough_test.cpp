@@ -199,11 +199,20 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(0), 0);
   EXPECT_EQ(gScene.GetIcon(leader)->GetAIParam(1), 1);  // or the second, whoever leads
 
-  // The leader falls: his last words, then the choice over his fleeing goblins.
+  // The leader falls: his last words; his amulet and his purse go to the
+  // party whoever struck him (taken off him before the defeat would hand
+  // them to an own unit only), the amulet to the first protagonist; then the
+  // choice over his fleeing goblins.
   gCity.AddIcon(*party_->FindIcon(fx::kCastKarl));  // the town's party, to see what the map gives back
   const int32_t money = gScene.GetMoney();
+  EXPECT_EQ(gScene.GetIcon(0)->FindItem(10), -1);
   EXPECT_TRUE(gSceEve.CheckIconEvent(leader, 7, &gScene, -1));
   PassMessage(5, fx::kCastGoblinChief, -1, -1);
+  PassMessage(19, -1, -1, -1);
+  EXPECT_EQ(gScene.GetIcon(leader)->GetDropItem(), -1);
+  EXPECT_EQ(gScene.GetIcon(leader)->GetDropMoney(), 0);
+  EXPECT_EQ(gScene.GetMoney(), money + 120);
+  EXPECT_GE(gScene.GetIcon(0)->FindItem(10), 0);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gMessage && gMessage.GetState() == clMessage::kChoosing; }));
   EXPECT_EQ(gMessage.GetSelect(), 0);
   h_->KeyDown(clKeyInput::kDown);  // "一個也不放過": chase them
@@ -213,11 +222,11 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   // They blink three times and are gone; their purse goes to the money. The
   // rest of the band flees: no monster is left on the map but the leader.
   PassMessage(18, -1, -1, -1);
-  EXPECT_EQ(gScene.GetMoney(), money + 100);
+  EXPECT_EQ(gScene.GetMoney(), money + 120 + 100);
   ASSERT_TRUE(RunUntil([] { return gEngine.GetProcess() == &gScene; }));
   for (int32_t u = 6; u < gScene.GetIconCount(); ++u)
     EXPECT_EQ(gScene.GetIcon(u)->GetCharData()->GetData(attr::kPresent), 0) << u;
-  EXPECT_EQ(gScene.GetMapNumber(), 1);  // the map stays for the leader's defeat and his loot
+  EXPECT_EQ(gScene.GetMapNumber(), 1);  // the map stays for the leader's defeat
   // His defeat (not played here) takes him off the map; the check after the
   // action then finds no enemy and raises the victory (event 31).
   gScene.GetIcon(leader)->GetCharData()->SetData(attr::kPresent, 0);
@@ -236,6 +245,7 @@ TEST_F(EventRunnerPlaythrough, SampleMapOneOpeningShrineReinforcementsLeaderAndV
   const clIcon* karl = gCity.FindIcon(fx::kCastKarl);
   ASSERT_NE(karl, nullptr);
   EXPECT_GE(karl->FindItem(8), 0);
+  EXPECT_GE(karl->FindItem(10), 0);  // and the leader's amulet
   EXPECT_LT(gScene.GetMapNumber(), 0);
   EXPECT_FALSE(gSceEve.HasEventFile());
 

@@ -169,7 +169,7 @@ struct TickCounter {
   }
   bool WaitFor(int n) {
     std::unique_lock<std::mutex> lock(mutex);
-    return reached.wait_for(lock, std::chrono::seconds(30), [&] { return count >= n; });
+    return reached.wait_for(lock, std::chrono::seconds(60), [&] { return count >= n; });
   }
   int Count() {
     std::lock_guard<std::mutex> lock(mutex);

@@ -78,9 +78,10 @@ void Play(bool byMouse) {
   ASSERT_TRUE(runUntil([] { return gEngine.GetProcess() == &gTitle; }, 10));
   EXPECT_EQ(GetMusicTrack(), 4);
   h.RunFrames(3);
-  // The night sky at the view's corner and row 0 lit at its last highlight step.
+  // The night sky at the view's corner and row 0 lit at its last highlight
+  // step: its pointer before it has closed in on the label.
   EXPECT_EQ(h.LastPresented()->At(600, 5), Rgb(1, 2, 8));
-  EXPECT_EQ(h.LastPresented()->At(247, 324), Rgb(12, 8, 2));
+  EXPECT_EQ(h.LastPresented()->At(259, 334), Rgb(31, 28, 8));
   EXPECT_TRUE(h.Log().empty() || h.Log().front().empty()) << h.Log().front();
 
   // New game: the first protagonist.

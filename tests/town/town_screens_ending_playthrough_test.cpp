@@ -114,7 +114,7 @@ TEST_F(TownScreensPlaythrough, EndingAfterTheLastBattle) {
   h_->RunFrames(1);
   ASSERT_EQ(gEngine.GetProcess(), &gMessage);
   EXPECT_EQ(gCity.GetTownNumber(), 8);
-  EXPECT_EQ(gCity.GetLine(), 10);  // "say 1" ran; "quit" comes next
+  EXPECT_EQ(gCity.GetLine(), 15);  // "say 1" ran; "quit" comes next
   EXPECT_EQ(gEngine.GetQuitRequest(), 0);
 
   EXPECT_EQ(LogLines(), std::vector<std::string>{});

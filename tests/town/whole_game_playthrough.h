@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -215,6 +216,13 @@ class WholeGameDriver : public ::testing::Test {
   std::vector<int32_t> loot_;
   std::vector<int32_t> lootItems_;
   std::set<int32_t> felled_;
+  // The side whose phase it was when each enemy of map 1 fell (0 own, 1 the
+  // allies, 2 the enemies), by unit index.
+  std::map<int32_t, int32_t> felledSide_;
+  // The messages shown, each by its first shown token, once each time a
+  // message opens.
+  std::vector<std::string> messages_;
+  bool inMessage_ = false;
   // The own side's and the allies' units on map 1 as last seen: person,
   // base record, level, HP and maximum HP.
   struct UnitHp {
@@ -230,6 +238,10 @@ class WholeGameDriver : public ::testing::Test {
   }
   void Note() {
     seen_.insert(Current());
+    const bool message = Current() == &gMessage && gMessage.GetShownCount() > 0;
+    if (message && (!inMessage_ || messages_.empty() || messages_.back() != gMessage.GetShownToken(0)))
+      messages_.push_back(gMessage.GetShownToken(0));
+    inMessage_ = message;
     if (gScene.GetMapNumber() > 0) maps_.insert(gScene.GetMapNumber());
     if (gScene.GetMapNumber() != 1) return;
     lastSeen_.clear();
@@ -246,6 +258,7 @@ class WholeGameDriver : public ::testing::Test {
       if (c->GetData(attr::kCamp) != 3 || c->GetData(attr::kHP) > 0 || felled_.count(i) != 0) continue;
       if (c->GetData(attr::kPersonId) < 0) continue;
       felled_.insert(i);
+      felledSide_[i] = gScene.GetPhase() % 3;
       if (gScene.GetPhase() % 3 == 1) continue;
       loot_.push_back(u->GetDropMoney());
       if (u->GetDropItem() >= 0) lootItems_.push_back(u->GetDropItem());
@@ -433,6 +446,15 @@ class WholeGameDriver : public ::testing::Test {
   void PlainMove(int32_t u, int32_t leaderBase) {
     const clIcon* me = gScene.GetIcon(u);
     const clCharData* c = me->GetCharData();
+    if (waiting_.count(c->GetData(attr::kPersonId)) != 0) {
+      MenuAfterWalk(u, TileX(me), TileY(me));
+      if (HasFatalFailure()) return;
+      const int32_t phase = gScene.GetPhase();
+      MenuEntry(clCommandMenu::kWait);
+      ASSERT_TRUE(ClickUntil(
+          [phase] { return OwnTurnIdle() || gScene.GetPhase() != phase || gScene.GetMapNumber() != 1; }, 400));
+      return;
+    }
     if (c->GetData(attr::kHP) * 3 < c->GetData(attr::kMaxHP) && SlotOf(me, kHerbItem) >= 1) {
       EatHerb(u);
       return;
@@ -517,6 +539,9 @@ class WholeGameDriver : public ::testing::Test {
     return turns + 1;
   }
   static constexpr int32_t kHerbItem = 11;
+  // Persons (base records) the plain player leaves waiting where they stand
+  // (an archer's bow does not reach the enemy beside her).
+  std::set<int32_t> waiting_;
   int32_t herbsEaten_ = 0;
   int32_t chestMoney_ = 0;
   std::vector<int32_t> chestItems_;

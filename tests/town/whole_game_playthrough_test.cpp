@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "combat/combat.h"
 #include "engine/random.h"
+#include "screen_fit.h"
 #include "town/ending.h"
 #include "town/equip_screen.h"
 #include "town/load_screen.h"
@@ -32,9 +34,9 @@ namespace wg {
 namespace {
 
 // The sample's cast (base records) and items.
-constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kKarlPaladin = 7, kLeaderBase = 10;
+constexpr int32_t kKarl = 0, kAshley = 1, kGray = 2, kMia = 3, kKarlPaladin = 5, kLeaderBase = 10;
 constexpr int32_t kShortSword = 0, kLongSword = 1, kStaff = 2, kBow = 3, kLeather = 5, kChainMail = 6, kRobe = 7,
-                  kRing = 8, kHerb = 11, kHalberd = 18;
+                  kRing = 8, kAmulet = 10, kHerb = 11, kHalberd = 18, kKey = 19;
 // Each member's keepsake, in bag slot 0.
 constexpr int32_t kKarlKeepsake = 20, kAshleyKeepsake = 21, kGrayKeepsake = 22, kMiaKeepsake = 23;
 // Map 1's unit index of the goblins' leader (party slots first).
@@ -339,8 +341,16 @@ class WholeGamePlaythrough : public WholeGameDriver {
     EXPECT_EQ(maps_, (std::set<int32_t>{1, 2, 3})) << "map 1, the road and the gate";
     Stage("black stone city", expected, &gMessage);
     ASSERT_TRUE(ClickUntil([] { return Current() == &gEnding; }, 400));
-    // The ending takes no input: its frames are what it needs.
-    ASSERT_TRUE(RunUntil([] { return Current() != &gEnding; }, 7000));
+    // The ending takes no input: its frames are what it needs. Its captions
+    // are noted as they show.
+    captions_.clear();
+    ASSERT_TRUE(RunUntil(
+        [this] {
+          for (int32_t n = 1; n <= 3; ++n)
+            if (gEnding.GetText(n)[0] != '\0') captions_.insert(gEnding.GetText(n));
+          return Current() != &gEnding;
+        },
+        7000));
     Stage("ending", expected, &gCity);
     ASSERT_TRUE(ClickUntil([] { return gEngine.GetQuitRequest() != 0; }, 600));
     EXPECT_EQ(gCity.GetTownNumber(), 8);
@@ -386,8 +396,17 @@ class WholeGamePlaythrough : public WholeGameDriver {
     Load(1, won, g.town);
     ASSERT_FALSE(HasFatalFailure());
     RoadAndEnding(won);
+    // The epilogue speaks of the protagonist who led, never of the other.
+    const std::string led = g.protagonist == kKarl ? "卡爾" : "艾希莉", other = g.protagonist == kKarl ? "艾希莉" : "卡爾";
+    int32_t named = 0;
+    for (const std::string& c : captions_) {
+      named += c.find(led) != std::string::npos;
+      EXPECT_EQ(c.find(other), std::string::npos) << screen_fit::Readable(c);
+    }
+    EXPECT_GE(named, 1);
     RecordProperty("frames", frames_);
   }
+  std::set<std::string> captions_;  // the ending's captions as they showed
   // ---- New games after a lost one.
   // From the title, its cursor on "新的遊戲": Enter, the protagonist by the
   // arrow keys (choice 0 卡爾, 1 艾希莉), Enter; the first town loads.
@@ -428,6 +447,53 @@ class WholeGamePlaythrough : public WholeGameDriver {
     for (const Member& m : TownParty()) out.push_back(m.person);
     return out;
   }
+
+  // ---- After the first victory: the leader's amulet, the merchant, map 1 again.
+  // Where the party holds an item: members' bags and the shared bag.
+  static int32_t Held(int32_t item) {
+    int32_t n = 0;
+    for (const Member& m : TownParty()) n += static_cast<int32_t>(std::count(m.items.begin(), m.items.end(), item));
+    for (int32_t k = 0; k < gScene.GetBagCount(); ++k) n += gScene.GetBagItem(k) == item;
+    return n;
+  }
+  // How often a message whose first shown words are these opened.
+  int32_t Shown(const std::string& words) const {
+    return static_cast<int32_t>(std::count(messages_.begin(), messages_.end(), words));
+  }
+  // From the square: "出發", each own phase ended from the system menu while
+  // the others fight, until map 1 is over; on through the words after it to
+  // the square of the first protagonist's village.
+  void WinIdle() {
+    ChooseRow("出發");
+    ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+    ASSERT_EQ(gScene.GetMapNumber(), 1);
+    EndTurnsOnMapOne(12);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after twelve turns";
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000))
+        << "town " << gCity.GetTownNumber() << (Current() == &gTitle ? ", the title" : "");
+    EXPECT_EQ(gCity.GetTownNumber(), 7);
+    EXPECT_EQ(Rows(), kFirst.rowsAfterVictory);
+  }
+  // "找旅行商人": his offer, its row `answer` (0 "換吧", 1 "不換") by keys,
+  // and on to the square's menu again.
+  void AskTheMerchant(int32_t answer) {
+    ChooseRow("找旅行商人");
+    ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.GetState() == clMessage::kChoosing; }, 400));
+    EXPECT_EQ(gMessage.GetShownToken(0), kOffer);
+    for (int32_t k = 0; k < answer; ++k) Key(clKeyInput::kDown);
+    ASSERT_EQ(gMessage.GetSelect(), answer);
+    Key(13);
+    ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 400)) << "the merchant's answer leads nowhere";
+    EXPECT_EQ(Rows(), kFirst.rowsAfterVictory);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  }
+  static constexpr const char* kOffer = "旅行商人：用護身符換這把城門鑰匙吧？";
+  static constexpr const char* kDeal = "旅行商人：成交！這把鑰匙能打開";
+  static constexpr const char* kNoAmulet = "旅行商人：你身上沒有護身符啊。";
+  static constexpr const char* kNoDeal = "旅行商人：那就算了，有需要再來找我。";
+  static constexpr const char* kMiaJoins = "米亞：讓我也跟你們一起走吧！";
+  static constexpr const char* kAmuletAndPurse = "得到了首領的護身符和一百二十金幣。";
 };
 
 TEST_F(WholeGamePlaythrough, FirstProtagonist) { Whole(kFirst); }
@@ -555,6 +621,326 @@ TEST_F(WholeGamePlaythrough, DefeatThenANewGameStartsFresh) {
   EXPECT_EQ(Current(), &gCityOption);
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
   RecordProperty("frames", frames_);
+}
+
+// Map 1 with the goblins' leader (unit 5) at (6, 11), beside 米亞 (unit 4,
+// at (5, 11)), and 卡爾's slot (unit 0) off in the south-west at (2, 17): the
+// party stays idle, and the allies' phases bring the leader down by 米亞's
+// blows before he reaches 卡爾.
+WholeGameDriver::Placement LeaderBesideMia() { return {{0, {2, 17}}, {5, {6, 11}}}; }
+
+// 米亞 fells the goblins' leader: an ally's blow brings no loot, yet his
+// amulet and his purse reach the party, and the travelling merchant trades
+// the amulet for the key to the black stone city's side gate.
+TEST_F(WholeGamePlaythrough, AnAllysBlowStillBringsTheAmulet) {
+  Open(LeaderBesideMia());
+  ASSERT_FALSE(HasFatalFailure());
+  TitleAndNewGame(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  Opening(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  const Snapshot before = TakeSnapshot();
+  EXPECT_EQ(Held(kAmulet), 0);
+  WinIdle();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(felledSide_.count(kLeaderUnit), 1u) << "the leader did not fall";
+  ASSERT_EQ(felledSide_[kLeaderUnit], 1) << "the leader fell to the party, not to 米亞";
+  EXPECT_EQ(Shown(kAmuletAndPurse), 1);
+  EXPECT_EQ(Shown(kMiaJoins), 1);
+  // The amulet with 卡爾, the purse with the party's money beside what the
+  // party's own blows brought (the idle party strikes only back).
+  EXPECT_EQ(Held(kAmulet), 1);
+  EXPECT_EQ(Held(kKey), 0);
+  int32_t loot = 0;
+  for (int32_t m : loot_) loot += m;
+  EXPECT_EQ(gScene.GetMoney(), before.money + kLeaderPurse + loot);
+  EXPECT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray, kMia}));
+
+  // The merchant takes the amulet and gives the key.
+  AskTheMerchant(0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Shown(kDeal), 1);
+  EXPECT_EQ(Held(kAmulet), 0);
+  EXPECT_EQ(Held(kKey), 1);
+  EXPECT_EQ(Current(), &gCityOption);
+  RecordProperty("frames", frames_);
+}
+
+// The merchant's trade ends on the square's menu whatever the answer: with
+// the amulet (the key for it), without it (he has nothing to trade) and
+// declined.
+TEST_F(WholeGamePlaythrough, MerchantTradeReturnsToTheSquare) {
+  Open(LeaderBesideMia());
+  ASSERT_FALSE(HasFatalFailure());
+  TitleAndNewGame(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  Opening(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  WinIdle();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(Held(kAmulet), 1);
+  struct Visit {
+    int32_t answer;
+    const char* line;  // the merchant's answer
+    int32_t amulets, keys;  // held afterwards
+  };
+  const Visit visits[] = {
+      {1, kNoDeal, 1, 0},    // declined with the amulet: nothing changes
+      {0, kDeal, 0, 1},      // with the amulet: the key
+      {0, kNoAmulet, 0, 1},  // without it: nothing to trade
+      {1, kNoDeal, 0, 1},    // declined without it
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(testing::Message() << "answer " << v.answer << ", " << v.amulets << " amulet");
+    const int32_t money = gScene.GetMoney();
+    const int32_t shown = Shown(v.line);
+    AskTheMerchant(v.answer);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Shown(v.line), shown + 1);
+    EXPECT_EQ(messages_.back(), v.line) << "the last words before the menu";
+    EXPECT_EQ(Held(kAmulet), v.amulets);
+    EXPECT_EQ(Held(kKey), v.keys);
+    EXPECT_EQ(gScene.GetMoney(), money);
+    EXPECT_EQ(Current(), &gCityOption);
+  }
+  // The square still works: "打聽消息" talks of the battle won and comes back.
+  ChooseRow("打聽消息");
+  ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 400));
+  EXPECT_EQ(Rows(), kFirst.rowsAfterVictory);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  RecordProperty("frames", frames_);
+}
+
+// After the first victory 米亞 travels with the party; map 1 fought again
+// from the square ("出發") has her on the field once, in a party slot (the
+// system menu's counts: three own units, no ally), and won again she is in
+// the party once and does not join again.
+TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  TitleAndNewGame(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  Opening(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  FightMap1ToVictory(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000));
+  ASSERT_EQ(gCity.GetTownNumber(), 7);
+  ASSERT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray, kMia}));
+  EXPECT_EQ(Shown(kMiaJoins), 1);
+  const Snapshot won = TakeSnapshot();
+  const char* const call = "米亞：哥布林朝你們去了，我從側面牽制牠們！";  // the ally's call
+  const int32_t calls = Shown(call);
+
+  // Again: 米亞 stands on the map once, as one of the party.
+  felled_.clear(), felledSide_.clear(), loot_.clear(), lootItems_.clear();
+  ChooseRow("出發");
+  ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+  ASSERT_EQ(gScene.GetMapNumber(), 1);
+  int32_t mias = 0;
+  for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
+    const clCharData* c = gScene.GetIcon(i)->GetCharData();
+    if (c->GetData(attr::kPersonId) == kMia && c->GetData(attr::kPresent) != 0) {
+      ++mias;
+      EXPECT_EQ(c->GetData(attr::kCamp), 1) << "unit " << i;
+    }
+  }
+  EXPECT_EQ(mias, 1);
+  EXPECT_GE(UnitOf(kMia, 1), 0);
+  EXPECT_EQ(UnitOf(kMia, 2), -1);
+  // The counts window (the system menu's panel, opened on an empty tile):
+  // 我軍 003, 友軍 000.
+  {
+    bool clicked = false;
+    for (int32_t k = 0; k < 9 && !clicked; ++k) {
+      const int32_t tx = (gScene.GetViewX() + 320) / 48 + k % 3 - 1, ty = (gScene.GetViewY() + 240) / 48 + k / 3 - 1;
+      if (gScene.GetIconAt(tx * 48, ty * 48) >= 0) continue;
+      Point(tx, ty);
+      Click(ViewX(tx), ViewY(ty));
+      clicked = true;
+    }
+    ASSERT_TRUE(RunUntil([] { return Current() == &gSystemMenu && gSystemMenu.GetOpeningFrame() == 3; }, 50));
+    Run();
+    const screen_fit::Shot shot = screen_fit::TakeShot();
+    // The panel's numbers from the top: turn, allies, enemies, own units.
+    std::vector<std::pair<int, std::string>> numbers;
+    for (const screen_fit::Drawn& d : shot.texts)
+      if (d.what.rfind("number ", 0) == 0 && d.what.size() == 10 && !d.ink.Empty()) numbers.push_back({d.ink.y0, d.what});
+    std::sort(numbers.begin(), numbers.end());
+    ASSERT_EQ(numbers.size(), 4u);
+    EXPECT_EQ(numbers[0].second, "number 001");
+    EXPECT_EQ(numbers[1].second, "number 000") << "友軍";
+    EXPECT_EQ(numbers[3].second, "number 003") << "我軍";
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return OwnTurnIdle(); }, 100));
+  }
+  // Won again (米亞 waits where she stands): one 米亞 in the party, no
+  // second welcome, no ally's call.
+  waiting_.insert(kMia);
+  PlainBattle(kLeaderBase, 10);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
+  ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000))
+      << "town " << gCity.GetTownNumber() << (Current() == &gTitle ? ", the title" : "");
+  EXPECT_EQ(gCity.GetTownNumber(), 7);
+  EXPECT_EQ(Persons(), (std::vector<int32_t>{kKarl, kGray, kMia}));
+  EXPECT_EQ(Shown(kMiaJoins), 1);
+  EXPECT_EQ(Shown(call), calls);
+  EXPECT_EQ(gScene.GetVer(17), 2) << "battles won";
+  EXPECT_EQ(TakeSnapshot().flags, won.flags);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  RecordProperty("frames", frames_);
+}
+
+// One press acts once, however short: a press and its release queued
+// together before one frame runs (a fast tap, a key repeat, a macro pad),
+// by a key or by the left button. At 艾希莉's greeting the tap closes the
+// message and the square's menu opens untouched; on map 1 Enter on her
+// opens her move selection and a click on an empty tile opens the system
+// menu, each without going on into them, and a tapped arrow moves the map
+// cursor one tile; at the travelling merchant the tap that closes "成交！…"
+// leaves the square's menu as it was, the trade done once.
+TEST_F(WholeGamePlaythrough, ATapInOneFrameActsOnce) {
+  const auto tapKey = [this](int32_t vk) {
+    h_->Window().Push(plat::Event{plat::EventType::KeyDown, vk});
+    h_->Window().Push(plat::Event{plat::EventType::KeyUp, vk});
+    Run();
+  };
+  const auto tapClick = [this](int32_t x, int32_t y) {
+    h_->MouseMove(x, y);
+    h_->Window().Push(plat::Event{plat::EventType::LButtonDown, 0, x, y, plat::kMkLButton});
+    h_->Window().Push(plat::Event{plat::EventType::LButtonUp, 0, x, y, 0});
+    Run();
+  };
+  // The greeting closed by a tap: the menu opens on its first row ("出發")
+  // and stays, nothing chosen; no map loads.
+  const auto greetingClosedBy = [this](const std::function<void()>& tap) {
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    TitleAndNewGame(kSecond);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.IsPausing(); }, 1500));
+    ASSERT_EQ(gMessage.GetShownToken(0), "歡迎來到港口，艾希莉。");
+    tap();
+    ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 10));
+    seen_.clear();
+    Run(50);
+    EXPECT_EQ(seen_, (std::set<const clProcess*>{&gCityOption}));
+    EXPECT_EQ(gCityOption.GetCursor(), 0);
+    EXPECT_EQ(gScene.GetMapNumber(), 0);
+    EXPECT_EQ(gCity.GetTownNumber(), 20);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  };
+  {
+    SCOPED_TRACE("greeting, a click");
+    greetingClosedBy([&] { tapClick(300, 200); });
+    ASSERT_FALSE(HasFatalFailure());
+    Close();
+  }
+  SCOPED_TRACE("greeting, Enter");
+  greetingClosedBy([&] { tapKey(13); });
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Map 1, her first own phase.
+  ChooseRow("出發");
+  ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+  ASSERT_EQ(gScene.GetMapNumber(), 1);
+  const int32_t ashley = UnitOf(kAshley, 1);
+  ASSERT_GE(ashley, 0);
+  const clIcon* her = gScene.GetIcon(ashley);
+  const int32_t hx = TileX(her), hy = TileY(her);
+  ShowTiles(hx - 2, hy - 2, hx + 2, hy + 2);
+  Point(hx, hy);
+  {
+    SCOPED_TRACE("Enter on her");
+    tapKey(13);
+    // Her word before she acts: the tap that raised it does not close it.
+    ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.IsPausing(); }, 100));
+    const std::string word = gMessage.GetShownToken(0);
+    Run(20);
+    EXPECT_EQ(Current(), &gMessage);
+    EXPECT_EQ(gMessage.GetShownToken(0), word);
+    tapKey(13);
+    ASSERT_TRUE(RunUntil([] { return Current() == &gMoveSelect; }, 100));
+    Run(20);
+    EXPECT_EQ(Current(), &gMoveSelect);
+    EXPECT_EQ(gMoveSelect.GetState(), 0) << "choosing where to go, not walking";
+    EXPECT_EQ(TileX(her), hx);
+    EXPECT_EQ(TileY(her), hy);
+    tapKey(27);
+    ASSERT_TRUE(RunUntil([] { return OwnTurnIdle(); }, 100));
+    EXPECT_EQ(her->IsEnd(), 0);
+    EXPECT_EQ(TileX(her), hx);
+  }
+  {
+    SCOPED_TRACE("an arrow");
+    Point(hx, hy);
+    h_->MouseMove(320, 240);
+    ASSERT_TRUE(RunUntil([] { return OwnTurnIdle(); }, 100));
+    const int32_t cx = gCursor.GetX(), cy = gCursor.GetY();
+    tapKey(clKeyInput::kRight);
+    Run(30);
+    EXPECT_EQ(gCursor.GetX(), cx + 48);
+    EXPECT_EQ(gCursor.GetY(), cy);
+  }
+  {
+    SCOPED_TRACE("a click on an empty tile");
+    int32_t tx = -1, ty = -1;
+    for (int32_t k = 0; k < 25 && tx < 0; ++k) {
+      const int32_t x = hx + k % 5 - 2, y = hy + k / 5 - 2;
+      if (gScene.GetIconAt(x * 48, y * 48) < 0 && gScene.GetChestAt(x, y) == nullptr) tx = x, ty = y;
+    }
+    ASSERT_GE(tx, 0);
+    Point(tx, ty);
+    tapClick(ViewX(tx), ViewY(ty));
+    ASSERT_TRUE(RunUntil([] { return Current() == &gSystemMenu && gSystemMenu.IsOpen(); }, 50));
+    Run(20);
+    EXPECT_EQ(Current(), &gSystemMenu);
+    EXPECT_FALSE(gSystemMenu.IsAsking());
+    EXPECT_EQ(gSystemMenu.GetRow(), 0);
+    EXPECT_EQ(gScene.GetPhase() % 3, 0);
+  }
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  Close();
+
+  // The merchant, after 卡爾's first victory.
+  SCOPED_TRACE("the merchant");
+  Open();
+  ASSERT_FALSE(HasFatalFailure());
+  TitleAndNewGame(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  Opening(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  FightMap1ToVictory(kFirst);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(ClickUntil([] { return Current() == &gCityOption; }, 4000));
+  ASSERT_EQ(gCity.GetTownNumber(), 7);
+  constexpr int32_t kAmulet = 10, kGateKey = 19;
+  const auto count = [](int32_t item) {
+    int32_t n = 0;
+    for (const Member& m : TownParty()) n += static_cast<int32_t>(std::count(m.items.begin(), m.items.end(), item));
+    return n;
+  };
+  ASSERT_EQ(count(kAmulet), 1) << "the leader's amulet";
+  ASSERT_EQ(count(kGateKey), 0);
+  ChooseRow("找旅行商人");
+  const int32_t merchantRow = gCityOption.GetCursor();
+  ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.GetState() == 2; }, 200));
+  ASSERT_EQ(gMessage.GetSelect(), 0);
+  tapKey(13);  // 換吧
+  ASSERT_TRUE(RunUntil([] { return Current() == &gMessage && gMessage.IsPausing(); }, 200));
+  ASSERT_EQ(gMessage.GetShownToken(0), "旅行商人：成交！這把鑰匙能打開");
+  EXPECT_EQ(count(kAmulet), 0);
+  EXPECT_EQ(count(kGateKey), 1);
+  tapKey(13);
+  ASSERT_TRUE(RunUntil([] { return Current() == &gCityOption; }, 10));
+  seen_.clear();
+  Run(50);
+  EXPECT_EQ(seen_, (std::set<const clProcess*>{&gCityOption})) << "the merchant asked again";
+  EXPECT_EQ(gCityOption.GetCursor(), merchantRow);
+  EXPECT_EQ(count(kAmulet), 0);
+  EXPECT_EQ(count(kGateKey), 1);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
 }  // namespace

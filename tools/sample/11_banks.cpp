@@ -13,9 +13,11 @@
 
 #include "engine/font.h"
 #include "engine/image.h"
+#include "fixtures/sample_map.h"
 #include "fixtures/sf2_builder.h"
 #include "sample_set.h"
 #include "sample/battle_window_frames.h"
+#include "sample/canvas.h"
 #include "sample/list_window_frames.h"
 #include "sample/shop_frames.h"
 #include "sample/party_screen_frames.h"
@@ -291,7 +293,7 @@ Canvas MenuPanel(const fx::Bytes* font, int variant, int step) {
   const char* labels[6] = {"攻擊", "法術", "特技", "道具", "狀態", "待機"};
   for (int row = 0; row < 6; ++row) {
     const bool grey = (row == 2 && (variant == 1 || variant == 3)) || (row == 1 && (variant == 2 || variant == 3));
-    const Canvas t = Text(font, labels[row], 96, 26, grey ? Rgb(13, 13, 14) : Rgb(31, 31, 28));
+    const Canvas t = Text(font, labels[row], 96, 26, grey ? Rgb(13, 13, 14) : sample::PlainInk());
     const int ty = 150 + 30 * row + 3 - kMenuY;
     for (int y = 0; y < t.h; ++y)
       for (int x = 0; x < t.w; ++x)
@@ -317,11 +319,26 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
   // The command menu: row highlights 0-23 (entry id x 4 + 0..3, brighter
   // each step), the pictures 90-105 (four variants opening in four steps)
   // and the shadow beneath it, 118-121.
-  int highlights[4], menus[4][4], shadows[4];
-  for (int k = 0; k < 4; ++k) {
+  // A row's highlight is the menus' one highlight: its label (entry ids 0
+  // status, 1 other skills, 2 items, 3 attack, 4 type-0 skills, 5 wait)
+  // white over the gold one at view (500, row y + 3), between the
+  // pointers, which close in over the four steps.
+  const char* const entryLabels[6] = {"狀態", "特技", "道具", "攻擊", "法術", "待機"};
+  int highlights[24], menus[4][4], shadows[4];
+  for (int e = 0; e < 24; ++e) {
+    const int k = e % 4;
     Canvas c(112, 28);
-    c.Frame(0, 0, 112, 28, Rgb(12 + 6 * k, 10 + 6 * k, 4 + 2 * k), 2);
-    highlights[k] = AddCanvas(b, c);
+    const Canvas t = Text(font, entryLabels[e / 4], 96, 26, sample::SelectedInk());
+    for (int y = 0; y < t.h; ++y)
+      for (int x = 0; x < t.w; ++x)
+        if (t.px[static_cast<size_t>(y) * t.w + x] != 0) c.Put(12 + x, 3 + y, t.px[static_cast<size_t>(y) * t.w + x]);
+    for (int i = 0; i < 6; ++i) {
+      c.Fill(1 + k + i, 10 + i, 1, 11 - 2 * i, sample::PointerInk());  // pointing right, at the label
+      c.Fill(71 - k - i, 10 + i, 1, 11 - 2 * i, sample::PointerInk());  // pointing left
+    }
+    highlights[e] = AddCanvas(b, c);
+  }
+  for (int k = 0; k < 4; ++k) {
     for (int v = 0; v < 4; ++v) menus[v][k] = AddCanvas(b, MenuPanel(font, v, k));
     Canvas shadow(kMenuW, kMenuH * (k + 1) / 4);
     shadow.Fill(0, 0, shadow.w, shadow.h, Rgb(1, 1, 3));
@@ -375,7 +392,7 @@ fx::Sf2Bank ComAniBank(const fx::Bytes* font, const sample::SampleSet& set) {
     } else if (k < 24) {
       // Drawn at (534, 199 + 30 x row), 48 pixels of margin before the
       // view: the bar lies around the row's label.
-      AddFrame(b, highlights[k % 4], 2, -1);
+      AddFrame(b, highlights[k], 2, -1);
     } else if (k >= 90 && k < 106) {
       AddFrame(b, menus[(k - 90) / 4][(k - 90) % 4], kMenuX, kMenuY);
     } else if (k >= 118 && k < 122) {
@@ -416,7 +433,7 @@ fx::Sf2Bank PortraitBank(int size, int count, bool emptyLast) {
       c.Frame(0, 0, size, size, Rgb(20, 18, 12), 2);
       AddFrame(b, AddCanvas(b, c), 0, 0);
     } else {
-      AddFrame(b, AddCanvas(b, Face(size, k)), 0, 0);
+      AddFrame(b, AddCanvas(b, Face(size, fx::SampleFaceOf(k))), 0, 0);
     }
   }
   return b;
@@ -509,11 +526,14 @@ fx::Sf2Bank WbarBank(int n, const sample::SampleSet& s) {
   std::array<int, 200> frameSprite{};
   for (int k = 0; k < 200; ++k) frameSprite[k] = markers[k % markers.size()];
   if (n == 3) {
-    // The save screens' small portraits: frame by the cast's base record
-    // (27 serves records 2, 6 and 7; 25 is left for the shops' storage).
+    // The member rows' small portraits (shops, party screens, save list):
+    // frame by the cast's base record (27 serves records 2, 6 and 7, the
+    // knight's; 25 is left for the shops' storage), each the same picture
+    // as the roster's small portrait of that record.
     const int records[] = {4, 1, 0, 9, 8, -1, 3, 2, 5};  // frames 20-28
     for (int f = 20; f <= 28; ++f)
-      if (records[f - 20] >= 0) frameSprite[static_cast<size_t>(f)] = AddCanvas(b, Face(32, records[f - 20]));
+      if (records[f - 20] >= 0)
+        frameSprite[static_cast<size_t>(f)] = AddCanvas(b, Face(32, fx::SampleFaceOf(records[f - 20])));
   }
   // The combat scenes' status panels: frames 0 and 1 of the first and third
   // bank are the overlay and the frame of the two panel sides, the second

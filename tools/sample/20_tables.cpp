@@ -15,17 +15,19 @@ namespace {
 
 using fx::Bytes;
 
-// Person ids (base record numbers); names follow the same order.
+// Person ids (base record numbers, fx::SampleCast); names follow the same
+// order. The class-changed protagonists stand on records whose small
+// portrait in the member rows is a picture of its own (5 and 8).
 enum Person {
-  kKarl, kAshley, kGray, kMia, kGoblin, kSkeleton, kDarkKnight, kKarlPaladin, kAshleySage, kShaman, kGoblinChief,
+  kKarl, kAshley, kGray, kMia, kGoblin, kKarlPaladin, kDarkKnight, kSkeleton, kAshleySage, kShaman, kGoblinChief,
   kPersonCount
 };
 // A person keeps the name the messages call him by through a class change
 // (the class table names the new class); the protagonists' full names are the
 // new-game screen's own. The save list leaves four characters for a leader's
 // name before the level.
-const std::vector<std::string> kNames = {"卡爾",     "艾希莉",   "格雷", "米亞",       "哥布林",    "骷髏兵",
-                                         "暗黑騎士", "卡爾",     "艾希莉", "哥布林巫師", "哥布林首領"};
+const std::vector<std::string> kNames = {"卡爾",     "艾希莉",   "格雷", "米亞",       "哥布林",    "卡爾",
+                                         "暗黑騎士", "骷髏兵",   "艾希莉", "哥布林巫師", "哥布林首領"};
 
 enum Class { kSwordsman, kMage, kKnight, kArcher, kMonster, kUndead, kPaladin, kSage };
 enum Category { kSwords = 1, kStaves = 2, kBows = 3, kLightArmour = 4, kHeavyArmour = 5, kRobes = 6, kRings = 7 };

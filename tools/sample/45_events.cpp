@@ -17,7 +17,8 @@ namespace {
 // victory, 7 defeat, 8 the leader's challenge, 9 the shrine, 10 the choice
 // over the fleeing goblins, 11 a word before the first action, 12 Mia joins,
 // 13 Mia's word as the allies first move; 14-17 the second protagonist's
-// defeat condition, opening, victory and choice; 18 the rout.
+// defeat condition, opening, victory and choice; 18 the rout; 19 the leader's
+// amulet and purse.
 // Units: 0 and 1 the protagonists (person ids 0 and 1; only the one who leads
 // this game is on the map), 2 格雷 (person id 2), 4 the ally Mia (camp 2), 5
 // the enemy leader at tile (20, 3), 6-8 his goblins, 11 and 12 reinforcement
@@ -25,19 +26,27 @@ namespace {
 // The flag "艾希莉主角" (set by town 20, cleared by town 7 on every arrival)
 // tells whose game this is: the texts, the ring and the way home follow it.
 // Variable 17 counts the battles won. The leader's fall (event 4) leaves the
-// map to the defeat that follows it (his loot, the experience) and then to the
-// check for enemies left, which finds none and raises the victory (event 31).
+// map to the defeat that follows it (the experience) and then to the check
+// for enemies left, which finds none and raises the victory (event 31). His
+// amulet and his purse of 120 coins go to the party whoever fells him: a blow
+// of the ally 米亞 would bring no loot, and the travelling merchant's trade
+// needs the amulet, so event 4 takes them off him and hands them over.
+// Map 1 can be fought again from the square after the first victory; once
+// 米亞 travels with the party (the flag "米亞加入") she comes onto the map in
+// a party slot, so the map's own 米亞 leaves it at the opening, the allies'
+// call is not made and she does not join again.
 std::string VictoryTail(const std::string& label) {
   return "\n  " + label + R"(jump @herwin if flag 艾希莉主角
   msg 6 speaker=0 person focus=2 wait
   jump @join
   @herwin: msg 16 speaker=1 person focus=2 wait
-  @join: var d=3 = 1
+  @join: jump @joined if flag 米亞加入                              # she travels with the party already
+  var d=3 = 1
   setpara unit=4 camp var=3                                       # Mia joins the party
   unit join first=4
   flag on 米亞加入
   msg 12 speaker=4 wait
-  var d=17 = v17 + 1
+  @joined: var d=17 = v17 + 1
   flag on 第一戰勝利
   music 2
   jump @herhome if flag 艾希莉主角
@@ -50,9 +59,12 @@ std::string VictoryTail(const std::string& label) {
 
 const std::string kScript = std::string(R"(
 event 1   # turn 1, own side: the opening
+  jump @inparty if flag 米亞加入
   unit equip first=4 item=3                                       # Mia takes up her bow
   unit equip first=4 item=5                                       # and her leather armour
-  wintext 0
+  jump @armed
+  @inparty: unit present first=4 a=0                              # she came in a party slot: the ally's place stays empty
+  @armed: wintext 0
   music 1
   jump @her if flag 艾希莉主角
   losetext 1
@@ -83,6 +95,14 @@ event 3   # an own unit stops at the ruined shrine
 
 event 4   # the enemy leader falls: his band scatters, and the check after the action finds no enemy (event 31)
   msg 5 speaker=-2 wait
+  unit dropitem first=5 item=-1                                   # his amulet and purse go to the party, whoever struck him
+  unit dropmoney first=5 a=0
+  var money += 120
+  jump @herloot if flag 艾希莉主角
+  unit give first=0 item=10
+  jump @looted
+  @herloot: unit give first=1 item=10
+  @looted: msg 19 wait
   var d=2 = count3
   jump @end if v2 <= 0                                            # no monster left to flee
   jump @herchoice if flag 艾希莉主角
@@ -110,7 +130,8 @@ event 5   # a protagonist: a word before the first action, the defeat at her or 
   @fallen: msg 7 speaker=-2 wait
   town 0
 
-event 6   # turn 1, allies: Mia holds the flank
+event 6   # turn 1, allies: Mia holds the flank (unless she came with the party)
+  jump @end if flag 米亞加入
   msg 13 speaker=4 wait
 
 event 31  # no enemy left: the battle is won)" + VictoryTail("");

@@ -57,14 +57,19 @@ Canvas TitleBackground(const Writer& w) {
   return c;
 }
 
-// The four rows with row `cursor` lit at highlight step `step` (0-2).
+// The four rows with row `cursor` selected at highlight step `step` (0-2):
+// the menus' one highlight, the selected row white between the pointers
+// (which close in over the steps), the others gold.
 Canvas MenuRows(const Writer& w, int cursor, int step) {
   Canvas c(160, 128);
   for (int r = 0; r < 4; ++r) {
     const bool lit = r == cursor;
-    const uint16_t colour = lit ? Rgb(20 + 5 * step, 18 + 5 * step, 8 + 4 * step) : Rgb(16, 16, 18);
-    if (lit) c.Fill(0, r * kRowHeight + 2, 146, kRowHeight - 4, Rgb(6 + 3 * step, 4 + 2 * step, 2));
-    w.Write(c, 25, r * kRowHeight + 3, kMenuRows[r], colour, 1, lit ? Rgb(1, 1, 1) : 0);
+    w.Write(c, 25, r * kRowHeight + 3, kMenuRows[r], lit ? sample::SelectedInk() : sample::PlainInk(), 1,
+            Rgb(1, 1, 1));
+    if (lit) {
+      sample::RowPointer(c, 6 + 4 * step, r * kRowHeight + 9, false);
+      sample::RowPointer(c, 134 - 4 * step, r * kRowHeight + 9, true);
+    }
   }
   return c;
 }

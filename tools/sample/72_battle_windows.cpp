@@ -135,14 +135,18 @@ void AddMenuFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   const int rowTop = 91 + 30 * r;
   if (label >= 0) {
     Canvas c(96, 26);
-    w.Write(c, 0, 0, kRowLabels[r], kInk);
+    w.Write(c, 0, 0, kRowLabels[r], sample::PlainInk());
     AddOne(b, c, 74 - viewX, rowTop + 2 - viewY);
   } else {
+    // The menus' one highlight: the label (view x 74-170) white over its
+    // gold one, between the pointers, which close in over the four steps
+    // (inside the panel's border, view x 62-179).
     const int k = frame - kHighlight[r];
-    // Round the label (view x 74-170), over the row's mouse band (x 71-169).
-    Canvas c(104, 30);
-    c.Border(0, 0, 104, 30, Rgb(14 + 5 * k, 12 + 5 * k, 4 + 2 * k), 2);
-    AddOne(b, c, 71 - viewX, rowTop - (viewY - 1));
+    Canvas c(120, 30);
+    w.Write(c, 12, 2, kRowLabels[r], sample::SelectedInk());
+    sample::RowPointer(c, 1 + k, 9, false);
+    sample::RowPointer(c, 114 - k, 9, true);
+    AddOne(b, c, 62 - viewX, rowTop - (viewY - 1));
   }
 }
 
@@ -214,7 +218,9 @@ void AddOptionFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   AddOne(b, c, 200 - 168, kBandTop[r] - (drawY[r] - 48));
 }
 
-// ---- The goal window 176-179 at view (0, 0): texts at view (112, 112) and (112, 312).
+// ---- The goal window 176-179 at view (0, 0): texts at view (112, 112) and
+// (112, 312). Open, the panel spans view y 20-459, 20 pixels clear of the
+// view's top and bottom.
 void AddGoalFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
   const int step = frame - 176, wd = 280 + 88 * step, ht = 200 + 80 * step;
   Canvas c = Panel(wd, ht);
@@ -222,7 +228,7 @@ void AddGoalFrame(fx::Sf2Bank& b, int frame, const Writer& w) {
     w.Write(c, 20, 20, "勝利條件", kLabelInk);
     w.Write(c, 20, 220, "失敗條件", kLabelInk);
   }
-  AddOne(b, c, (640 - wd) / 2, 56 + (440 - ht) / 2 - 16);
+  AddOne(b, c, (640 - wd) / 2, 20 + (440 - ht) / 2);
 }
 
 // ---- The status screen: 286 covers the view; 287-295 pages and tabs; 296-297 page

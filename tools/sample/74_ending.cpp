@@ -123,30 +123,32 @@ Bytes EndingPicture() {
 
 // ---- "Fin.txt": token k is line k. A "_" that stands first or follows a
 // plain byte becomes a blank, so blanks stand at the start of a line or
-// between letters.
+// between letters. The epilogue names only the party's people: 格雷 and 米亞,
+// and the protagonist who led, whose lines the flag "男女旗標" picks (town 8
+// sets it for 艾希莉's game and clears it for 卡爾's just before the ending).
 const std::vector<std::string> kEndingLines = {
-    "艾倫回到了故鄉的村莊。",        // 0
-    "他放下了手中的劍，",            // 1-3
-    "拿起了父親留下的鋤頭。",
-    "村莊的麥田又一次金黃。",
+    "格雷回到了港口，",              // 0: 格雷
+    "與久別的妻子重逢。",            // 1-3
+    "他們開了一間酒館，",
+    "酒館裡總是充滿了笑聲。",
     "他留在了這座城裡，",            // 4-6: the ending in town 33
     "成為守護城門的騎士。",
     "城裡的人都記得他的名字。",
-    "莉莎踏上了新的旅程。",          // 7
-    "她走遍了大陸的每個角落，",      // 8-10
-    "把魔法教給村裡的孩子。",
+    "黑石城的城主設宴款待眾人。",    // 7: the lord of the city
+    "城裡的人們圍著營火，",          // 8-10
+    "唱起了古老的歌謠。",
     "_",
-    "她在城中開了一所學堂，",        // 11-13: town 33
-    "學堂的燈火徹夜不熄。",
+    "城主把側門的鑰匙，",            // 11-13: town 33
+    "交給了守門的騎士。",
     "_",
-    "格雷與他的妻子重逢了。",        // 14: "男女旗標" set
-    "__他們在港口開了一間酒館，",    // 15-17: "男女旗標" set
-    "__酒館裡總是充滿了笑聲。",
+    "艾希莉踏上了新的旅程。",        // 14: "男女旗標" set, 艾希莉 led
+    "她走遍了大陸的每個角落，",      // 15-17: "男女旗標" set
+    "把魔法教給各地的孩子。",
     "_",
-    "格雷獨自回到了港口。",          // 18
-    "他每天望著大海，",              // 19-21
-    "等待著遠方的消息。",
-    "_",
+    "卡爾回到了故鄉的村莊。",        // 18: "男女旗標" clear, 卡爾 led
+    "他放下了手中的劍，",            // 19-21
+    "拿起了父親留下的鋤頭。",
+    "村莊的麥田又一次金黃。",
     "米亞回到了森林。",              // 22
     "她種下了新的樹苗，",            // 23-25
     "燒毀的森林慢慢恢復了生機。",
@@ -159,7 +161,7 @@ const std::vector<std::string> kEndingLines = {
     "新的國王登上了王位，",          // 31-33
     "他赦免了所有的叛軍，",
     "王國迎來了新的時代。",
-    "艾倫被推舉為皇帝，",            // 34-36: "皇帝" set
+    "城主被推舉為皇帝，",            // 34-36: "皇帝" set
     "他赦免了所有的叛軍，",
     "帝國迎來了新的時代。",
     "戰爭終於結束了。",              // 37
@@ -218,8 +220,12 @@ const std::vector<std::string> kTown08Texts = {
 };
 
 // Town 8: the movie of the gates, the greeting (the merchant's key opens the
-// side gate), the ending, a closing word and the quit. The quit takes the
-// window down at the next frame; until then the script waits on its last line.
+// side gate), the ending, a closing word and the quit. The ending tells whose
+// game it is by "男女旗標" (set: 艾希莉's lines), which is set here from the
+// flag of the protagonist who leads and not before: while it is clear, battles
+// give their larger experience, and both protagonists fight with that. The
+// quit takes the window down at the next frame; until then the script waits
+// on its last line.
 const char* const kTown08 = R"(
 scene 0
  movie Gate
@@ -229,6 +235,11 @@ scene 0
   say 2
  else
   say 0
+ endif
+ if flag 艾希莉主角 1
+  setflag 男女旗標 1
+ else
+  setflag 男女旗標 0
  endif
  ending
  say 1

@@ -38,4 +38,19 @@ struct Canvas {
   void Border(uint16_t c, int t) { Border(0, 0, w, h, c, t); }
 };
 
+// The one highlight of every menu and list: the selected row's text white
+// (the engine's 32767), the others gold (its 30546, a shade off the border
+// gold so that a label's strokes never read as a frame's line), and where a
+// picture marks the row, the yellow pointers of the list markers (frames
+// 29-52 of the third interface bank) on both sides.
+inline uint16_t SelectedInk() { return Rgb(31, 31, 31); }
+inline uint16_t PlainInk() { return Rgb(29, 26, 17); }
+inline uint16_t PointerInk() { return Rgb(31, 28, 8); }
+
+// A pointer 6 pixels wide and 11 high with its top left at (x, y), pointing
+// right (toward a row after it), or left when `pointsLeft`.
+inline void RowPointer(Canvas& c, int x, int y, bool pointsLeft) {
+  for (int i = 0; i < 6; ++i) c.Fill(pointsLeft ? x + 5 - i : x + i, y + i, 1, 11 - 2 * i, PointerInk());
+}
+
 }  // namespace sample
