@@ -1,7 +1,8 @@
 // The town: the script interpreter's line rate on a 10 000-line scene that
 // never stops and on its yield path (a two-line loop that runs until the
 // frame's 10 000 lines are spent); one frame of the town with its background
-// alone, with a message revealing over it and with the option menu; one tint
+// alone, with a message revealing over it, with the option menu and with a
+// scene that loops over a background file that is missing; one tint
 // frame (a whole-view weighted box); one title frame; and the tint's blend
 // next to SDL's alpha-modulated blit of the same area. Heap allocations per
 // frame after warm-up are the counter "allocs".
@@ -168,7 +169,8 @@ void BM_TownFrame(benchmark::State& state) {
   const char* scripts[] = {"scene 0\n bg back\nidle:\n save\n goto idle\n",
                            "scene 0\n bg back\nagain:\n say 0\n goto again\n",
                            "scene 0\n bg back\nagain:\n option 4\n choice 北門 無\n choice 南門 無\n choice 市場 無\n"
-                           " choice 旅店 無\n goto again\n"};
+                           " choice 旅店 無\n goto again\n",
+                           "scene 0\nagain:\n bg nothing\n goto again\n"};
   SetUpTown(scripts[kind]);
   for (int i = 0; i < 200; ++i) Frame();  // warm-up: a whole message revealed and shown again
   const size_t allocs0 = bench::AllocationCount();
@@ -180,11 +182,11 @@ void BM_TownFrame(benchmark::State& state) {
   }
   state.counters["allocs"] =
       static_cast<double>(bench::AllocationCount() - allocs0) / static_cast<double>(frames > 0 ? frames : 1);
-  const char* labels[] = {"background", "message revealing", "option menu"};
+  const char* labels[] = {"background", "message revealing", "option menu", "missing background, looped"};
   state.SetLabel(labels[kind]);
   TearDownTown();
 }
-BENCHMARK(BM_TownFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TownFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_TownTintFrame(benchmark::State& state) {
   SetUpTown("scene 0\n bg back\nagain:\n tint 16 0 20000000 65535\n goto again\n");

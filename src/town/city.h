@@ -25,6 +25,10 @@ class clCity : public clProcess, public PartyList {
   static constexpr int32_t kLastOpcode = 38;
   // Lines run in one frame before the script yields to the next frame.
   static constexpr int32_t kLinesPerFrame = 10000;
+  // Background and music lines run in one frame before the script yields:
+  // each looks its file up on the disk, so a scene that loops over them
+  // would otherwise spend the frame searching folders.
+  static constexpr int32_t kFileLinesPerFrame = 16;
   static constexpr int32_t kMessageDepth = 10000000;
 
   clCity();

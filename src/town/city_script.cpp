@@ -105,6 +105,7 @@ bool clCity::NextLine(Line& out) {
 }
 
 void clCity::RunScript() {
+  int32_t fileLines = 0;
   for (int32_t n = 0; running_ == 1 && n < kLinesPerFrame; ++n) {
     Line line;
     if (!NextLine(line)) return;
@@ -127,6 +128,7 @@ void clCity::RunScript() {
       continue;
     }
     if (!RunLine(line)) return;
+    if ((line.op == kBackground || line.op == kMusic) && ++fileLines >= kFileLinesPerFrame) return;
   }
 }
 

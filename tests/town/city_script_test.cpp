@@ -7,6 +7,7 @@
 #include "battle/scene.h"
 #include "data/flagmap.h"
 #include "engine/keyinput.h"
+#include "engine/log_count.h"
 #include "town/city_option.h"
 #include "town/entry_points.h"
 #include "town_test_support.h"
@@ -178,6 +179,44 @@ TEST_F(CityScript, EndlessLoopYieldsEveryFrame) {
   EXPECT_EQ(gScene.GetMoney(), 10000);
   EXPECT_EQ(gCity.IsRunning(), 1);
   EXPECT_TRUE(LogLines().empty());
+}
+
+// Background and music lines look their files up on the disk: the sixteenth
+// of them in a frame ends the frame, and the script goes on with the next
+// line in the next frame. Other lines do not count toward the sixteen.
+TEST_F(CityScript, FileLinesYieldAfterSixteen) {
+  std::string fifteen, sixteen;
+  for (int i = 0; i < 15; ++i) fifteen += " bg nothing\n";
+  sixteen = fifteen + " music 0\n";
+  struct FileCase {
+    const char* name;
+    std::string script;
+    int frames;
+    int money;      // money 1 counts the lines that ran after the yields
+    uint64_t logs;  // log lines pushed (one per missing background)
+  };
+  const std::vector<FileCase> cases = {
+      {"a missing background in a loop: 16 a frame", "scene 0\nloop:\n money 1\n bg nothing\n goto loop\n", 1, 16,
+       16},
+      {"the loop goes on in the next frame", "scene 0\nloop:\n money 1\n bg nothing\n goto loop\n", 2, 32, 32},
+      {"music lines count too", "scene 0\nloop:\n money 1\n music 0\n goto loop\n", 3, 48, 0},
+      {"both kinds count together", "scene 0\nloop:\n money 1\n bg nothing\n money 1\n music 0\n goto loop\n", 1,
+       16, 8},
+      {"fifteen file lines do not end the frame", "scene 0\n" + fifteen + " money 1\n save\n", 1, 1, 15},
+      {"the sixteenth ends it before the next line", "scene 0\n" + sixteen + " money 1\n save\n", 1, 0, 15},
+      {"the next frame runs the next line", "scene 0\n" + sixteen + " money 1\n save\n", 2, 1, 15},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Load(c.script);
+    const uint64_t pushed = GetLogPushCount();
+    h_->RunFrames(c.frames);
+    EXPECT_EQ(gScene.GetMoney(), c.money);
+    EXPECT_EQ(GetLogPushCount() - pushed, c.logs);
+    EXPECT_EQ(gCity.IsRunning(), 1);
+    EXPECT_TRUE(gCity.HasScript());
+  }
 }
 
 // Option cases: the menu's row becomes the option's number; a cancel matches
