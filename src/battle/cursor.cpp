@@ -1,6 +1,7 @@
 #include "battle/cursor.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "battle/scene.h"
@@ -14,6 +15,12 @@
 clCursor gCursor;
 
 namespace {
+
+// A sprite's corner from a place on the map, saturated: a unit or a script
+// may put the cursor near the ends of the 32-bit range.
+int32_t PartCorner(int32_t at, int32_t part) {
+  return static_cast<int32_t>(std::max<int64_t>(int64_t{at} - part, INT32_MIN));
+}
 
 // Glow channels (0-255) by row and phase.
 constexpr uint8_t kGlowR[3][12] = {{72, 64, 56, 56, 56, 48, 48, 48, 56, 56, 56, 64},
@@ -86,8 +93,8 @@ void clCursor::MoveTo(int32_t x, int32_t y) {
   if (visible_ != 0 && sprite_.GetAni().HasFile() && (x != x_ || y != y_) && gCursorTrail > 0) {
     SpriteRecord rec;
     rec.dst = &gScreen;
-    rec.x = x_ - kPartX;
-    rec.y = y_ - kPartY;
+    rec.x = PartCorner(x_, kPartX);
+    rec.y = PartCorner(y_, kPartY);
     rec.depth = kTrailDepth;
     rec.image = sprite_.GetAni().GetImage();
     rec.loop = 1;
@@ -136,8 +143,8 @@ void clCursor::EnterDrawList() {
     if (icon->GetSpriteData() != nullptr) {
       SpriteRecord rec;
       rec.dst = &gScreen;
-      rec.x = icon->GetX() - kPartX;
-      rec.y = icon->GetY() - (kPartY - 1);
+      rec.x = PartCorner(icon->GetX(), kPartX);
+      rec.y = PartCorner(icon->GetY(), kPartY - 1);
       rec.depth = kGlowDepth;
       rec.image = icon->GetSpriteImage();
       rec.loop = 0;
