@@ -206,9 +206,8 @@ class WholeGamePlaythrough : public WholeGameDriver {
   // "出發" to map 1, its opening talked through, then the plain player's
   // moves until the battle ends (at most ten turns).
   void FightMap1ToVictory(const Game& g) {
-    ChooseRow("出發");
-    ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
-    ASSERT_EQ(gScene.GetMapNumber(), 1);
+    SetOutOnMapOne();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(gScene.GetIcon(kLeaderUnit)->GetCharData()->GetData(attr::kBaseId), kLeaderBase);
     ASSERT_GE(UnitOf(g.protagonist, 1), 0);
     ASSERT_GE(UnitOf(kGray, 1), 0);
@@ -217,6 +216,13 @@ class WholeGamePlaythrough : public WholeGameDriver {
     PlainBattle(kLeaderBase, 10);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after ten turns";
+  }
+
+  // "出發" from the square, waited out until map 1 waits for the own phase.
+  void SetOutOnMapOne() {
+    ChooseRow("出發");
+    ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
+    ASSERT_EQ(gScene.GetMapNumber(), 1);
   }
 
   // A new game of the first protagonist through its opening and its first
@@ -445,9 +451,8 @@ class WholeGamePlaythrough : public WholeGameDriver {
   // "出發" to map 1, the own phase ended from the system menu each turn
   // until 卡爾 falls; his last words and the defeat, back to the title.
   void LoseMap1() {
-    ChooseRow("出發");
-    ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
-    ASSERT_EQ(gScene.GetMapNumber(), 1);
+    SetOutOnMapOne();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_GE(UnitOf(kKarl, 1), 0);
     EndTurnsOnMapOne(12);
     ASSERT_FALSE(HasFatalFailure());
@@ -477,9 +482,8 @@ class WholeGamePlaythrough : public WholeGameDriver {
   // the others fight, until map 1 is over; on through the words after it to
   // the square of the first protagonist's village.
   void WinIdle() {
-    ChooseRow("出發");
-    ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
-    ASSERT_EQ(gScene.GetMapNumber(), 1);
+    SetOutOnMapOne();
+    ASSERT_FALSE(HasFatalFailure());
     EndTurnsOnMapOne(12);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(gScene.GetMapNumber(), 1) << "map 1 still on after twelve turns";
@@ -533,9 +537,8 @@ TEST_F(WholeGamePlaythrough, MapOneIsWonByPlainMoves) {
       ASSERT_FALSE(HasFatalFailure());
       Opening(*g);
       ASSERT_FALSE(HasFatalFailure());
-      ChooseRow("出發");
-      ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
-      ASSERT_EQ(gScene.GetMapNumber(), 1);
+      SetOutOnMapOne();
+      ASSERT_FALSE(HasFatalFailure());
       SeedRandom(seed);
       const int32_t turn = PlainBattle(kLeaderBase, 10);
       ASSERT_FALSE(HasFatalFailure());
@@ -570,9 +573,8 @@ TEST_F(WholeGamePlaythrough, DefeatReturnsToTitle) {
   ASSERT_FALSE(HasFatalFailure());
   Opening(kFirst);
   ASSERT_FALSE(HasFatalFailure());
-  ChooseRow("出發");
-  ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
-  ASSERT_EQ(gScene.GetMapNumber(), 1);
+  SetOutOnMapOne();
+  ASSERT_FALSE(HasFatalFailure());
   const int32_t karl = UnitOf(kKarl, 1);
   ASSERT_GE(karl, 0);
   EndTurnsOnMapOne(8);
@@ -741,9 +743,8 @@ TEST_F(WholeGamePlaythrough, MapOneFoughtAgain) {
 
   // Again: 米亞 stands on the map once, as one of the party.
   felled_.clear(), felledSide_.clear(), loot_.clear(), lootItems_.clear();
-  ChooseRow("出發");
-  ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
-  ASSERT_EQ(gScene.GetMapNumber(), 1);
+  SetOutOnMapOne();
+  ASSERT_FALSE(HasFatalFailure());
   int32_t mias = 0;
   for (int32_t i = 0; i < gScene.GetIconCount(); ++i) {
     const clCharData* c = gScene.GetIcon(i)->GetCharData();
@@ -842,9 +843,8 @@ TEST_F(WholeGamePlaythrough, ATapInOneFrameActsOnce) {
   ASSERT_FALSE(HasFatalFailure());
 
   // Map 1, her first own phase.
-  ChooseRow("出發");
-  ASSERT_TRUE(ClickUntil([] { return OwnTurnIdle(); }));
-  ASSERT_EQ(gScene.GetMapNumber(), 1);
+  SetOutOnMapOne();
+  ASSERT_FALSE(HasFatalFailure());
   const int32_t ashley = UnitOf(kAshley, 1);
   ASSERT_GE(ashley, 0);
   const clIcon* her = gScene.GetIcon(ashley);
